@@ -1,0 +1,266 @@
+#include "namespace.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <optional>
+
+#include "os2/errors.h"
+
+namespace os2 {
+namespace {
+
+constexpr std::uint32_t kObjectMagic = 0x324F424A;  // "JBO2"
+
+APIRET ErrorFromErrno(int err) {
+  switch (err) {
+    case ENOENT: return ERROR_FILE_NOT_FOUND;
+    case ENOMEM:
+    case ENOSPC: return ERROR_NOT_ENOUGH_MEMORY;
+    case EEXIST: return ERROR_ALREADY_EXISTS;
+    default: return ERROR_ACCESS_DENIED;
+  }
+}
+
+std::string NamespacePath() {
+  if (const char* path = std::getenv("OS2_NAMESPACE"); path && *path) return path;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
+    return std::string(runtime) + "/os2";
+  return "/tmp/os2-" + std::to_string(geteuid());
+}
+
+// The namespace directory of this process and its lock file. Creating,
+// opening and closing named objects is serialised across processes by an
+// exclusive lock on the lock file (and across threads by a mutex, since a
+// lock on one open file does not exclude the threads sharing it).
+class Namespace {
+ public:
+  // Locks the namespace; false when its directory cannot be used safely.
+  bool Lock() {
+    mutex_.lock();
+    if (!Ready()) {
+      mutex_.unlock();
+      return false;
+    }
+    while (flock(lockFd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    return true;
+  }
+  void Unlock() {
+    flock(lockFd_, LOCK_UN);
+    mutex_.unlock();
+  }
+  int dirFd() const { return dirFd_; }
+
+ private:
+  bool Ready() {
+    std::string path = NamespacePath();
+    if (dirFd_ >= 0 && path == path_) return true;
+    Close();
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    // Only a private directory of this user will do: anybody else who could
+    // write into it could plant or remove the objects of this user.
+    if (fstat(fd, &st) != 0 || st.st_uid != geteuid() || (st.st_mode & 077) != 0) {
+      close(fd);
+      return false;
+    }
+    int lockFd = openat(fd, ".lock", O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (lockFd < 0) {
+      close(fd);
+      return false;
+    }
+    dirFd_ = fd;
+    lockFd_ = lockFd;
+    path_ = std::move(path);
+    return true;
+  }
+  void Close() {
+    if (lockFd_ >= 0) close(lockFd_);
+    if (dirFd_ >= 0) close(dirFd_);
+    lockFd_ = dirFd_ = -1;
+  }
+
+  std::mutex mutex_;
+  std::string path_;
+  int dirFd_ = -1;
+  int lockFd_ = -1;
+};
+
+Namespace& TheNamespace() {
+  static Namespace* ns = new Namespace;  // lives until the process ends
+  return *ns;
+}
+
+class NamespaceLock {
+ public:
+  NamespaceLock() : locked_(TheNamespace().Lock()) {}
+  ~NamespaceLock() {
+    if (locked_) TheNamespace().Unlock();
+  }
+  NamespaceLock(const NamespaceLock&) = delete;
+  NamespaceLock& operator=(const NamespaceLock&) = delete;
+  bool locked() const { return locked_; }
+  int dirFd() const { return TheNamespace().dirFd(); }
+
+ private:
+  bool locked_;
+};
+
+// File names keep letters, digits and a few safe characters; everything else,
+// the backslashes included, is written as %XX.
+std::string FileNameOf(const std::string& canonicalName) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string file;
+  for (unsigned char c : canonicalName) {
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '$') {
+      file += static_cast<char>(c);
+    } else {
+      file += '%';
+      file += kHex[c >> 4];
+      file += kHex[c & 15];
+    }
+  }
+  return file;
+}
+
+// Removes the object file when nobody holds it; true when it is gone.
+bool RemoveIfStale(int dirFd, const std::string& file) {
+  int fd = openat(dirFd, file.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT;
+  bool stale = flock(fd, LOCK_EX | LOCK_NB) == 0;
+  if (stale) unlinkat(dirFd, file.c_str(), 0);
+  close(fd);
+  return stale;
+}
+
+std::size_t RoundToPages(std::size_t cb) { return (cb + kPageSize - 1) / kPageSize * kPageSize; }
+
+void* MapShared(int fd, std::size_t size) {
+  int flags = fd < 0 ? MAP_SHARED | MAP_ANONYMOUS : MAP_SHARED;
+  void* base = mmap(nullptr, size, PROT_READ | PROT_WRITE, flags, fd, 0);
+  return base == MAP_FAILED ? nullptr : base;
+}
+
+void FillHeader(void* base, ObjectKind kind, std::size_t cbData) {
+  auto* header = static_cast<ObjectHeader*>(base);
+  header->kind = kind;
+  header->cbData = static_cast<std::uint32_t>(cbData);
+  header->magic = kObjectMagic;
+}
+
+}  // namespace
+
+std::string CanonicalObjectName(std::string_view os2Name, std::string_view prefix) {
+  if (os2Name.size() <= prefix.size() || os2Name.size() > CCHMAXPATH - 1) return {};
+  std::string name;
+  for (char c : os2Name) {
+    if (c == '\0') return {};
+    name += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return name.compare(0, prefix.size(), prefix) == 0 ? name : std::string{};
+}
+
+APIRET ObjectHold::Create(std::string_view os2Name, ObjectKind kind, std::size_t cbData, InitFn init,
+                          std::shared_ptr<ObjectHold>& out) {
+  std::string name(os2Name);
+  std::shared_ptr<ObjectHold> created;
+  {
+    std::string file = FileNameOf(name);
+    NamespaceLock lock;
+    if (!lock.locked()) return ERROR_ACCESS_DENIED;
+    const int flags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = openat(lock.dirFd(), file.c_str(), flags, 0600);
+    if (fd < 0 && errno == EEXIST) {
+      if (!RemoveIfStale(lock.dirFd(), file)) return ERROR_ALREADY_EXISTS;
+      fd = openat(lock.dirFd(), file.c_str(), flags, 0600);
+    }
+    if (fd < 0) return ErrorFromErrno(errno);
+
+    std::size_t size = kPageSize + RoundToPages(cbData);
+    void* base = nullptr;
+    if (ftruncate(fd, static_cast<off_t>(size)) == 0) base = MapShared(fd, size);
+    if (!base) {
+      APIRET rc = ErrorFromErrno(errno);
+      unlinkat(lock.dirFd(), file.c_str(), 0);
+      close(fd);
+      return rc;
+    }
+    FillHeader(base, kind, cbData);
+    if (init) init(static_cast<char*>(base) + kKindAreaOffset);
+    flock(fd, LOCK_SH);
+    created.reset(new ObjectHold(std::move(name), fd, base, size));
+  }
+  out = std::move(created);  // outside the lock: a hold given back here takes it
+  return NO_ERROR;
+}
+
+APIRET ObjectHold::Open(std::string_view os2Name, ObjectKind kind, std::shared_ptr<ObjectHold>& out) {
+  std::string name(os2Name);
+  std::unique_ptr<ObjectHold> hold;
+  {
+    std::string file = FileNameOf(name);
+    NamespaceLock lock;
+    if (!lock.locked()) return ERROR_ACCESS_DENIED;
+    int fd = openat(lock.dirFd(), file.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return ErrorFromErrno(errno);
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {  // nobody holds it: a leftover of dead holders
+      unlinkat(lock.dirFd(), file.c_str(), 0);
+      close(fd);
+      return ERROR_FILE_NOT_FOUND;
+    }
+    flock(fd, LOCK_SH);
+    struct stat st;
+    void* base = nullptr;
+    if (fstat(fd, &st) == 0 && static_cast<std::size_t>(st.st_size) >= kPageSize)
+      base = MapShared(fd, static_cast<std::size_t>(st.st_size));
+    if (!base) {
+      close(fd);
+      return ERROR_ACCESS_DENIED;
+    }
+    hold.reset(new ObjectHold(std::move(name), fd, base, static_cast<std::size_t>(st.st_size)));
+  }
+  // Checked outside the namespace lock: giving the hold back takes the lock.
+  const ObjectHeader* header = hold->header();
+  if (header->magic != kObjectMagic || kPageSize + RoundToPages(header->cbData) > hold->mapSize_) {
+    close(hold->fd_);
+    hold->fd_ = -1;  // not an object of ours: never remove it on the way out
+    return ERROR_ACCESS_DENIED;
+  }
+  if (header->kind != kind) return ERROR_INVALID_HANDLE;
+  out = std::move(hold);
+  return NO_ERROR;
+}
+
+APIRET ObjectHold::CreateUnnamed(ObjectKind kind, std::size_t cbData, InitFn init,
+                                 std::shared_ptr<ObjectHold>& out) {
+  std::size_t size = kPageSize + RoundToPages(cbData);
+  void* base = MapShared(-1, size);
+  if (!base) return ERROR_NOT_ENOUGH_MEMORY;
+  FillHeader(base, kind, cbData);
+  if (init) init(static_cast<char*>(base) + kKindAreaOffset);
+  out.reset(new ObjectHold({}, -1, base, size));
+  return NO_ERROR;
+}
+
+ObjectHold::~ObjectHold() {
+  if (fd_ < 0) {
+    munmap(base_, mapSize_);
+    return;
+  }
+  NamespaceLock lock;
+  munmap(base_, mapSize_);
+  close(fd_);  // drops this process's hold
+  if (lock.locked()) RemoveIfStale(lock.dirFd(), FileNameOf(name_));
+}
+
+}  // namespace os2

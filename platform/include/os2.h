@@ -1,0 +1,7 @@
+// The OS/2 API subset implemented by this platform.
+#pragma once
+
+#include "os2/types.h"
+#include "os2/errors.h"
+#include "os2/dos.h"
+#include "os2/module.h"

@@ -1,0 +1,130 @@
+// The OS/2 base API (DOSCALLS) subset that this platform implements.
+#pragma once
+
+#include "os2/errors.h"
+#include "os2/types.h"
+
+extern "C" {
+
+// ---- Memory objects -------------------------------------------------------
+
+#define PAG_READ 0x00000001
+#define PAG_WRITE 0x00000002
+#define PAG_EXECUTE 0x00000004
+#define PAG_GUARD 0x00000008
+#define PAG_COMMIT 0x00000010
+#define PAG_DECOMMIT 0x00000020
+#define OBJ_TILE 0x00000040
+#define PAG_DEFAULT 0x00000400
+#define PAG_SHARED 0x00002000
+#define PAG_FREE 0x00004000
+#define PAG_BASE 0x00010000
+#define fPERM (PAG_EXECUTE | PAG_READ | PAG_WRITE)
+
+APIRET APIENTRY DosAllocMem(PPVOID ppb, ULONG cb, ULONG flag);
+APIRET APIENTRY DosSetMem(PVOID pb, ULONG cb, ULONG flag);
+APIRET APIENTRY DosFreeMem(PVOID pb);
+// Size of the run of pages from pb that share the attributes returned in
+// *pFlag (PAG_COMMIT or PAG_FREE, PAG_SHARED, PAG_BASE and the access bits).
+APIRET APIENTRY DosQueryMem(PVOID pb, PULONG pcb, PULONG pFlag);
+
+// Named shared memory: names begin with "\SHAREMEM\", are case-insensitive
+// and are seen by every process of the user.
+APIRET APIENTRY DosAllocSharedMem(PPVOID ppb, PCSZ pszName, ULONG cb, ULONG flag);
+APIRET APIENTRY DosGetNamedSharedMem(PPVOID ppb, PCSZ pszName, ULONG flag);
+
+// ---- Semaphores -----------------------------------------------------------
+
+#define DC_SEM_SHARED 0x01
+#define SEM_INDEFINITE_WAIT ((ULONG)-1)
+#define SEM_IMMEDIATE_RETURN 0UL
+
+APIRET APIENTRY DosCreateEventSem(PCSZ pszName, PHEV phev, ULONG flAttr, BOOL32 fState);
+APIRET APIENTRY DosOpenEventSem(PCSZ pszName, PHEV phev);
+APIRET APIENTRY DosCloseEventSem(HEV hev);
+APIRET APIENTRY DosPostEventSem(HEV hev);
+APIRET APIENTRY DosResetEventSem(HEV hev, PULONG pulPostCt);
+APIRET APIENTRY DosWaitEventSem(HEV hev, ULONG ulTimeout);
+APIRET APIENTRY DosQueryEventSem(HEV hev, PULONG pulPostCt);
+
+APIRET APIENTRY DosCreateMutexSem(PCSZ pszName, PHMTX phmtx, ULONG flAttr, BOOL32 fState);
+APIRET APIENTRY DosOpenMutexSem(PCSZ pszName, PHMTX phmtx);
+APIRET APIENTRY DosCloseMutexSem(HMTX hmtx);
+APIRET APIENTRY DosRequestMutexSem(HMTX hmtx, ULONG ulTimeout);
+APIRET APIENTRY DosReleaseMutexSem(HMTX hmtx);
+
+// ---- Time and sound -------------------------------------------------------
+
+APIRET APIENTRY DosSleep(ULONG msec);
+APIRET APIENTRY DosBeep(ULONG frequency, ULONG duration);
+
+// ---- Exception handlers ---------------------------------------------------
+
+#define XCPT_CONTINUE_SEARCH 0x00000000
+#define XCPT_CONTINUE_EXECUTION 0xFFFFFFFF
+#define XCPT_SIGNAL 0xC0010003
+#define XCPT_SIGNAL_INTR 1
+#define XCPT_SIGNAL_KILLPROC 3
+#define XCPT_SIGNAL_BREAK 4
+#define EXCEPTION_MAXIMUM_PARAMETERS 4
+
+typedef struct _EXCEPTIONREPORTRECORD {
+  ULONG ExceptionNum;
+  ULONG fHandlerFlags;
+  struct _EXCEPTIONREPORTRECORD* NestedExceptionReportRecord;
+  PVOID ExceptionAddress;
+  ULONG cParameters;
+  ULONG ExceptionInfo[EXCEPTION_MAXIMUM_PARAMETERS];
+} EXCEPTIONREPORTRECORD, *PEXCEPTIONREPORTRECORD;
+
+typedef struct _CONTEXT {
+  ULONG ContextFlags;
+} CONTEXTRECORD, *PCONTEXTRECORD;
+
+struct _EXCEPTIONREGISTRATIONRECORD;
+typedef ULONG APIENTRY _ERR(PEXCEPTIONREPORTRECORD, struct _EXCEPTIONREGISTRATIONRECORD*,
+                            PCONTEXTRECORD, PVOID);
+typedef _ERR* ERR;
+
+typedef struct _EXCEPTIONREGISTRATIONRECORD {
+  struct _EXCEPTIONREGISTRATIONRECORD* prev_structure;
+  ERR ExceptionHandler;
+} EXCEPTIONREGISTRATIONRECORD, *PEXCEPTIONREGISTRATIONRECORD;
+
+// Signals (SIGINT as XCPT_SIGNAL_INTR, SIGTERM and SIGHUP as
+// XCPT_SIGNAL_KILLPROC) reach the handlers registered by the process's main
+// thread, on a thread of the platform and never in signal context, so that a
+// handler may post window messages. When every handler continues the search,
+// the signal takes its default action.
+APIRET APIENTRY DosSetExceptionHandler(PEXCEPTIONREGISTRATIONRECORD pERegRec);
+APIRET APIENTRY DosUnsetExceptionHandler(PEXCEPTIONREGISTRATIONRECORD pERegRec);
+
+// ---- Drives and directories ------------------------------------------------
+// Drive Z: is the root of the file system; other drives are mapped to host
+// directories by the environment variables OS2_DRIVE_<letter>.
+
+APIRET APIENTRY DosQueryCurrentDisk(PULONG pdisknum, PULONG plogical);
+APIRET APIENTRY DosSetDefaultDisk(ULONG disknum);
+APIRET APIENTRY DosQueryCurrentDir(ULONG disknum, PBYTE pBuf, PULONG pcbBuf);
+APIRET APIENTRY DosSetCurrentDir(PCSZ pszDir);
+
+// ---- Modules ----------------------------------------------------------------
+
+APIRET APIENTRY DosLoadModule(PSZ pszName, ULONG cbName, PCSZ pszModname, PHMODULE phmod);
+APIRET APIENTRY DosFreeModule(HMODULE hmod);
+APIRET APIENTRY DosQueryProcAddr(HMODULE hmod, ULONG ordinal, PCSZ pszName, PFN* ppfn);
+APIRET APIENTRY DosQueryModuleHandle(PCSZ pszModname, PHMODULE phmod);
+APIRET APIENTRY DosQueryModuleName(HMODULE hmod, ULONG cbName, PCHAR pch);
+
+// ---- Environment and national language support --------------------------
+
+APIRET APIENTRY DosScanEnv(PCSZ pszName, PCSZ* ppszValue);
+
+typedef struct _COUNTRYCODE {
+  ULONG country;
+  ULONG codepage;
+} COUNTRYCODE, *PCOUNTRYCODE;
+
+APIRET APIENTRY DosMapCase(ULONG cb, const COUNTRYCODE* pcc, PCHAR pch);
+
+}  // extern "C"

@@ -1,0 +1,13 @@
+// The per-process test environment set up by the tests' main.
+#pragma once
+
+#include <string>
+
+// A scratch directory of this test process, removed at its end.
+const std::string& TestScratchPath();
+// The file that the platform records beeps (and later alarms and message
+// boxes) into for this test process and the children it starts.
+std::string TestRecordPath();
+
+// Where the build puts every executable and library.
+inline std::string BinPath(const std::string& name) { return std::string(MOLTRAX_BIN_DIR) + "/" + name; }

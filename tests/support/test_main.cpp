@@ -1,0 +1,29 @@
+// Every test process gets a namespace of named objects and a record file of
+// its own, so that tests never see each other's semaphores, shared memory or
+// beeps, and nothing is left behind.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "scratch_dir.h"
+#include "test_env.h"
+
+namespace {
+
+ScratchDir* g_scratch = nullptr;
+
+}  // namespace
+
+const std::string& TestScratchPath() { return g_scratch->path(); }
+std::string TestRecordPath() { return *g_scratch / "record"; }
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  ScratchDir scratch;
+  g_scratch = &scratch;
+  setenv("OS2_NAMESPACE", (scratch / "namespace").c_str(), 1);
+  setenv("OS2_RECORD", TestRecordPath().c_str(), 1);
+  int rc = RUN_ALL_TESTS();
+  g_scratch = nullptr;
+  return rc;
+}
