@@ -1,0 +1,166 @@
+// What one look-up of the recognition hook costs, part by part and whole, and
+// what the control program's publish of a full list costs. The named objects
+// live in a namespace of the benchmark's own, set up as a running Moltrax!
+// has them: the update mutex created, the block published and held.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "actionprflist.h"
+#include "actionprfwalk.h"
+#include "moltrax_names.h"
+#include "os2.h"
+
+namespace {
+
+// A message box text that no profile has; it shares the profiles' prefix,
+// so that every comparison reads a few bytes.
+constexpr char kBoxText[] = "Profile text no none";
+
+// A private list of user profiles with 20-character texts, freed on the way out.
+class ProfileList {
+ public:
+  explicit ProfileList(int cProfiles, bool fFill = false) {
+    if (ResetActionPrfList(&pList_, 1) != NO_ERROR) std::abort();
+    for (int i = 0; i < cProfiles; ++i) Append(Text(i));
+    // One long profile takes the rest, for a list of exactly 65536 bytes.
+    if (fFill) Append(std::string(ACTIONPRFLIST_MAXCB - QueryActionPrfListSize(pList_) - 45, 'f'));
+  }
+  ~ProfileList() { DosFreeMem(pList_); }
+  ProfileList(const ProfileList&) = delete;
+  ProfileList& operator=(const ProfileList&) = delete;
+
+  PActionPrfList get() const { return pList_; }
+
+ private:
+  static std::string Text(int i) {
+    char sz[32];
+    std::snprintf(sz, sizeof sz, "Profile text no %04d", i);
+    return sz;
+  }
+
+  void Append(const std::string& text) {
+    std::string record(ACTIONPRF_FIXEDCB, '\0');
+    record += text;
+    record += '\0';
+    PActionPrf pTemplate = reinterpret_cast<PActionPrf>(record.data());
+    pTemplate->ulButtonId = 6;
+    pTemplate->fActive = 1;
+    if (!AppendActionPrf(pList_, pTemplate)) std::abort();
+  }
+
+  PActionPrfList pList_ = nullptr;
+};
+
+// The update mutex and the published block, as the hook host holds them.
+class RunningObjects {
+ public:
+  RunningObjects() {
+    const ProfileList empty(0);
+    if (DosCreateMutexSem(SEM_UPDATE, &hmtx_, 0, FALSE) != NO_ERROR ||
+        PublishActionPrfList(empty.get(), &pShared_, TRUE) != NO_ERROR)
+      std::abort();
+  }
+  ~RunningObjects() {
+    DosFreeMem(pShared_);
+    DosCloseMutexSem(hmtx_);
+  }
+  RunningObjects(const RunningObjects&) = delete;
+  RunningObjects& operator=(const RunningObjects&) = delete;
+
+  const ActionPrfList* shared() const { return pShared_; }
+
+ private:
+  HMTX hmtx_ = NULLHANDLE;
+  PActionPrfList pShared_ = nullptr;
+};
+
+const RunningObjects* g_running = nullptr;
+
+void PublishProfiles(int cProfiles) {
+  const ProfileList list(cProfiles);
+  if (PublishActionPrfList(list.get(), nullptr, FALSE) != NO_ERROR) std::abort();
+}
+
+// The hook's match: the first active, undeleted profile with the box's text.
+const ActionPrf* MatchProfile(const ActionPrfList* pList, const char* pszText) {
+  const ActionPrf* pMatch = nullptr;
+  WalkActionPrfList(pList, [&](const ActionPrf* pPrf, ULONG) {
+    if (pPrf->fActive && !pPrf->fDeleted && std::strcmp(pPrf->szMessage, pszText) == 0) pMatch = pPrf;
+    return pMatch == nullptr;
+  });
+  return pMatch;
+}
+
+void BM_GetAndFreeSharedBlock(benchmark::State& state) {
+  for (auto _ : state) {
+    PVOID pv = nullptr;
+    if (DosGetNamedSharedMem(&pv, SHAREMEM_ACTIONPRFLIST, PAG_READ | PAG_WRITE) != NO_ERROR) std::abort();
+    DosFreeMem(pv);
+  }
+}
+BENCHMARK(BM_GetAndFreeSharedBlock)->Unit(benchmark::kMicrosecond);
+
+void BM_OpenRequestReleaseCloseMutex(benchmark::State& state) {
+  for (auto _ : state) {
+    HMTX hmtx = NULLHANDLE;
+    if (DosOpenMutexSem(SEM_UPDATE, &hmtx) != NO_ERROR || DosRequestMutexSem(hmtx, UPDATE_MUTEX_TIMEOUT) != NO_ERROR)
+      std::abort();
+    DosReleaseMutexSem(hmtx);
+    DosCloseMutexSem(hmtx);
+  }
+}
+BENCHMARK(BM_OpenRequestReleaseCloseMutex)->Unit(benchmark::kMicrosecond);
+
+void BM_WalkWithoutMatch(benchmark::State& state) {
+  PublishProfiles(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(MatchProfile(g_running->shared(), kBoxText));
+}
+BENCHMARK(BM_WalkWithoutMatch)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// Steps 7 to 11 of a look-up: block, mutex, walk, and everything given back.
+void BM_WholeLookUp(benchmark::State& state) {
+  PublishProfiles(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    PVOID pv = nullptr;
+    HMTX hmtx = NULLHANDLE;
+    if (DosGetNamedSharedMem(&pv, SHAREMEM_ACTIONPRFLIST, PAG_READ | PAG_WRITE) != NO_ERROR ||
+        DosOpenMutexSem(SEM_UPDATE, &hmtx) != NO_ERROR || DosRequestMutexSem(hmtx, UPDATE_MUTEX_TIMEOUT) != NO_ERROR)
+      std::abort();
+    benchmark::DoNotOptimize(MatchProfile(static_cast<const ActionPrfList*>(pv), kBoxText));
+    DosReleaseMutexSem(hmtx);
+    DosCloseMutexSem(hmtx);
+    DosFreeMem(pv);
+  }
+}
+BENCHMARK(BM_WholeLookUp)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_PublishFullList(benchmark::State& state) {
+  const ProfileList full(1000, true);
+  for (auto _ : state)
+    if (PublishActionPrfList(full.get(), nullptr, FALSE) != NO_ERROR) std::abort();
+  state.SetBytesProcessed(state.iterations() * QueryActionPrfListSize(full.get()));
+}
+BENCHMARK(BM_PublishFullList)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  char szDir[] = "/tmp/moltrax-bench-XXXXXX";
+  if (!mkdtemp(szDir)) return 1;
+  setenv("OS2_NAMESPACE", (std::string(szDir) + "/namespace").c_str(), 1);
+  benchmark::Initialize(&argc, argv);
+  {
+    const RunningObjects running;
+    g_running = &running;
+    benchmark::RunSpecifiedBenchmarks();
+    g_running = nullptr;
+  }
+  benchmark::Shutdown();
+  std::filesystem::remove_all(szDir);
+  return 0;
+}

@@ -1,0 +1,60 @@
+// The walk over the records of an action profile list, for the control
+// program and for the recognition hook, which runs it in every process on
+// every focus change of a message box: it allocates nothing and reads the
+// list in place.
+//
+// A list read from the settings file or from the shared block may be corrupt.
+// The walk therefore never reads outside the list's bound (its committed
+// size, at most the object's 65536 bytes) and ends at the first record that
+// is not whole, exactly as if ulCount ended there: a record is whole when its
+// cb covers the fixed part and a NUL, stays inside the bound, and its text
+// ends with a NUL inside its cb.
+#pragma once
+
+#include <cstring>
+
+#include "actionprf.h"
+
+// Where a walk ended: the records passed and the offset just behind the last.
+struct ActionPrfWalk {
+  ULONG ulCount;
+  ULONG cbUsed;
+};
+
+// The bytes of a list that a walk may read.
+inline ULONG ActionPrfListBound(const ActionPrfList* pList) {
+  return pList->cbCommitted < ACTIONPRFLIST_MAXCB ? pList->cbCommitted : ACTIONPRFLIST_MAXCB;
+}
+
+inline bool IsWholeActionPrf(const BYTE* pbList, ULONG off, ULONG cbBound) {
+  if (off > cbBound || cbBound - off < ACTIONPRF_MINCB) return false;
+  const ULONG cb = reinterpret_cast<const ActionPrf*>(pbList + off)->cb;
+  return cb >= ACTIONPRF_MINCB && cb <= cbBound - off &&
+         std::memchr(pbList + off + ACTIONPRF_FIXEDCB, 0, cb - ACTIONPRF_FIXEDCB) != nullptr;
+}
+
+// Calls visit(const ActionPrf* pPrf, ULONG offset) for each whole record in
+// list order; visit returns false to end the walk after that record. The
+// result counts the records visited. visit may move the record it is given
+// to a lower offset: the walk reads the record's cb before the call.
+template <typename Visit>
+ActionPrfWalk WalkActionPrfList(const ActionPrfList* pList, Visit&& visit) {
+  const BYTE* pbList = reinterpret_cast<const BYTE*>(pList);
+  const ULONG cbBound = ActionPrfListBound(pList);
+  const ULONG ulCount = pList->ulCount;
+  ActionPrfWalk walk{0, sizeof(ActionPrfList)};
+  while (walk.ulCount < ulCount && IsWholeActionPrf(pbList, walk.cbUsed, cbBound)) {
+    const ActionPrf* pPrf = reinterpret_cast<const ActionPrf*>(pbList + walk.cbUsed);
+    const ULONG cb = pPrf->cb;
+    const bool fGoOn = visit(pPrf, walk.cbUsed);
+    ++walk.ulCount;
+    walk.cbUsed += cb;
+    if (!fGoOn) break;
+  }
+  return walk;
+}
+
+// The whole records of a list and its used size behind the last of them.
+inline ActionPrfWalk MeasureActionPrfList(const ActionPrfList* pList) {
+  return WalkActionPrfList(pList, [](const ActionPrf*, ULONG) { return true; });
+}
