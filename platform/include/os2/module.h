@@ -23,5 +23,5 @@ PVOID APIENTRY Os2QueryModuleSharedData(PCSZ pszModname, ULONG cb);
 // Declares the export table of a module:
 //   OS2_EXPORTS({1, (PFN)InitHookDll}, {2, (PFN)TermHookDll});
 #define OS2_EXPORTS(...)                                                       \
-  extern "C" __attribute__((visibility("default"), used)) const OS2EXPORT      \
+  extern "C" __attribute__((visibility("protected"), used)) const OS2EXPORT      \
       Os2ExportTable[] = {__VA_ARGS__, {0, nullptr}}

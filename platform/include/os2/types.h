@@ -40,7 +40,8 @@ typedef HEV* PHEV;
 typedef HMTX* PHMTX;
 typedef HMODULE* PHMODULE;
 
-typedef int (*PFN)();
+// A procedure address of unknown type; cast it to the procedure's type to call it.
+typedef void (*PFN)();
 typedef PFN* PPFN;
 
 #ifndef TRUE

@@ -1,0 +1,242 @@
+// Modules: ELF shared objects loaded by OS/2 name, with per-process 32-bit
+// handles. Module 0 (NULLHANDLE) is the executable.
+#include <dlfcn.h>
+#include <limits.h>
+#include <link.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "os2.h"
+#include "paths.h"
+
+namespace {
+
+constexpr char kExportTableSymbol[] = "Os2ExportTable";
+
+struct Module {
+  void* library;         // one dlopen reference, held by the table
+  std::string hostPath;  // the file, symbolic links resolved
+  ULONG loads;           // DosLoadModule calls not freed yet
+  bool linked;           // found loaded without DosLoadModule: stays for the process
+};
+
+struct ModuleTable {
+  std::mutex lock;
+  std::map<HMODULE, Module> modules;
+  HMODULE next = 1;
+};
+
+// Never destroyed: modules may call in from their own destructors at exit.
+ModuleTable& Table() {
+  static ModuleTable* table = new ModuleTable;
+  return *table;
+}
+
+std::string RealPath(const std::string& path) {
+  char resolved[PATH_MAX];
+  return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Tells the caller which object could not be loaded.
+void ReportFailingObject(PSZ pszName, ULONG cbName, std::string_view name) {
+  if (!pszName || cbName == 0) return;
+  size_t length = std::min<size_t>(name.size(), cbName - 1);
+  name.copy(pszName, length);
+  pszName[length] = '\0';
+}
+
+// An OS/2 module name names a file when it has a drive, a directory or an
+// extension; otherwise it is found through the library search.
+bool IsFileName(std::string_view name) { return name.find_first_of("\\/:.") != std::string_view::npos; }
+
+std::optional<std::string> ExistingFile(std::string_view os2Path) {
+  std::optional<std::string> host = os2::HostPathFromOs2(os2Path);
+  if (host && IsRegularFile(*host)) return host;
+  return std::nullopt;
+}
+
+// "<NAME>.DLL" in the platform's system library directory, then in each
+// directory of LIBPATH.
+std::optional<std::string> SearchLibraryPath(std::string_view name) {
+  std::string file = "\\" + std::string(name) + ".DLL";
+  const char* sysdll = std::getenv("OS2_SYSDLL_DIR");
+  if (std::optional<std::string> found =
+          ExistingFile(os2::Os2PathFromHost(sysdll && *sysdll ? sysdll : OS2_DEFAULT_SYSDLL_DIR) + file)) {
+    return found;
+  }
+  const char* libpath = std::getenv("LIBPATH");
+  std::string_view dirs = libpath ? libpath : "";
+  while (!dirs.empty()) {
+    size_t end = std::min(dirs.find(';'), dirs.size());
+    std::string_view dir = dirs.substr(0, end);
+    if (!dir.empty()) {
+      if (std::optional<std::string> found = ExistingFile(std::string(dir) + file)) return found;
+    }
+    dirs.remove_prefix(std::min(end + 1, dirs.size()));
+  }
+  return std::nullopt;
+}
+
+// The handle of a module the process has mapped, taking over the caller's
+// dlopen reference (dropped when the table already holds one).
+HMODULE Register(void* library, const std::string& hostPath, bool byLoad) {
+  ModuleTable& table = Table();
+  std::lock_guard guard(table.lock);
+  for (auto& [handle, module] : table.modules) {
+    if (module.library != library) continue;
+    if (byLoad) ++module.loads;
+    dlclose(library);
+    return handle;
+  }
+  HMODULE handle = table.next++;
+  table.modules.emplace(handle, Module{library, hostPath, byLoad ? 1u : 0u, !byLoad});
+  return handle;
+}
+
+void* LibraryOf(HMODULE hmod) {
+  if (hmod == NULLHANDLE) {
+    static void* executable = dlopen(nullptr, RTLD_NOW);
+    return executable;
+  }
+  ModuleTable& table = Table();
+  std::lock_guard guard(table.lock);
+  auto it = table.modules.find(hmod);
+  return it == table.modules.end() ? nullptr : it->second.library;
+}
+
+// A symbol defined by the module itself, not by a library it depends on.
+void* OwnSymbol(void* library, const char* name) {
+  void* symbol = dlsym(library, name);
+  link_map* own = nullptr;
+  link_map* holder = nullptr;
+  Dl_info info;
+  if (!symbol || dlinfo(library, RTLD_DI_LINKMAP, &own) != 0 ||
+      !dladdr1(symbol, &info, reinterpret_cast<void**>(&holder), RTLD_DL_LINKMAP) || holder != own) {
+    return nullptr;
+  }
+  return symbol;
+}
+
+int CollectPath(dl_phdr_info* info, size_t, void* data) {
+  if (info->dlpi_name && *info->dlpi_name) static_cast<std::vector<std::string>*>(data)->push_back(info->dlpi_name);
+  return 0;
+}
+
+// The files of every shared object in the process, linked at load time or
+// loaded since.
+std::vector<std::string> LoadedObjects() {
+  std::vector<std::string> paths;
+  dl_iterate_phdr(CollectPath, &paths);
+  return paths;
+}
+
+// The module name is the file name without its extension.
+bool HasModuleName(const std::string& hostPath, const char* name) {
+  std::string file = hostPath.substr(hostPath.rfind('/') + 1);
+  std::string stem = file.substr(0, file.rfind('.'));
+  return strcasecmp(stem.c_str(), name) == 0 || strcasecmp(file.c_str(), name) == 0;
+}
+
+std::optional<std::string> HostPathOf(HMODULE hmod) {
+  if (hmod == NULLHANDLE) return RealPath("/proc/self/exe");
+  ModuleTable& table = Table();
+  std::lock_guard guard(table.lock);
+  auto it = table.modules.find(hmod);
+  if (it == table.modules.end()) return std::nullopt;
+  return it->second.hostPath;
+}
+
+}  // namespace
+
+extern "C" APIRET APIENTRY DosLoadModule(PSZ pszName, ULONG cbName, PCSZ pszModname, PHMODULE phmod) {
+  if (!pszModname || !phmod) return ERROR_INVALID_PARAMETER;
+  bool isFile = IsFileName(pszModname);
+  std::optional<std::string> file = isFile ? ExistingFile(pszModname) : SearchLibraryPath(pszModname);
+  if (!file) {
+    ReportFailingObject(pszName, cbName, pszModname);
+    return isFile ? ERROR_FILE_NOT_FOUND : ERROR_MOD_NOT_FOUND;
+  }
+  void* library = dlopen(file->c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!library) {
+    ReportFailingObject(pszName, cbName, pszModname);
+    return ERROR_BAD_EXE_FORMAT;
+  }
+  *phmod = Register(library, RealPath(*file), true);
+  return NO_ERROR;
+}
+
+extern "C" APIRET APIENTRY DosFreeModule(HMODULE hmod) {
+  void* unload = nullptr;
+  {
+    ModuleTable& table = Table();
+    std::lock_guard guard(table.lock);
+    auto it = table.modules.find(hmod);
+    if (it == table.modules.end() || it->second.loads == 0) return ERROR_INVALID_HANDLE;
+    if (--it->second.loads == 0 && !it->second.linked) {
+      unload = it->second.library;
+      table.modules.erase(it);
+    }
+  }
+  // Outside the table's lock: the module's destructors may call the loader.
+  if (unload) dlclose(unload);
+  return NO_ERROR;
+}
+
+extern "C" APIRET APIENTRY DosQueryProcAddr(HMODULE hmod, ULONG ordinal, PCSZ pszName, PFN* ppfn) {
+  if (!ppfn) return ERROR_INVALID_PARAMETER;
+  void* library = LibraryOf(hmod);
+  if (!library) return ERROR_INVALID_HANDLE;
+  if (ordinal != 0) {
+    auto* exports = static_cast<const OS2EXPORT*>(OwnSymbol(library, kExportTableSymbol));
+    for (const OS2EXPORT* e = exports; e && e->ulOrdinal != 0; ++e) {
+      if (e->ulOrdinal == ordinal) {
+        *ppfn = e->pfn;
+        return NO_ERROR;
+      }
+    }
+    return ERROR_INVALID_ORDINAL;
+  }
+  if (!pszName) return ERROR_INVALID_PARAMETER;
+  void* symbol = OwnSymbol(library, pszName);
+  if (!symbol) return ERROR_PROC_NOT_FOUND;
+  *ppfn = reinterpret_cast<PFN>(symbol);
+  return NO_ERROR;
+}
+
+extern "C" APIRET APIENTRY DosQueryModuleHandle(PCSZ pszModname, PHMODULE phmod) {
+  if (!pszModname || !phmod) return ERROR_INVALID_PARAMETER;
+  for (const std::string& path : LoadedObjects()) {
+    if (!HasModuleName(path, pszModname)) continue;
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (!library) continue;
+    *phmod = Register(library, RealPath(path), false);
+    return NO_ERROR;
+  }
+  return ERROR_MOD_NOT_FOUND;
+}
+
+extern "C" APIRET APIENTRY DosQueryModuleName(HMODULE hmod, ULONG cbName, PCHAR pch) {
+  if (!pch) return ERROR_INVALID_PARAMETER;
+  std::optional<std::string> hostPath = HostPathOf(hmod);
+  if (!hostPath) return ERROR_INVALID_HANDLE;
+  std::string name = os2::Os2PathFromHost(*hostPath);
+  if (name.size() + 1 > cbName) return ERROR_BAD_LENGTH;
+  name.copy(pch, name.size());
+  pch[name.size()] = '\0';
+  return NO_ERROR;
+}

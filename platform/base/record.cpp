@@ -1,0 +1,40 @@
+#include "record.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace os2 {
+
+namespace {
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+void RecordEvent(std::string_view line) {
+  const char* path = std::getenv("OS2_RECORD");
+  if (!path || !*path) return;
+  FileDescriptor file(open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
+  if (file.get() < 0) return;
+  std::string text(line);
+  text += '\n';
+  // O_APPEND makes the one write atomic with respect to other appenders.
+  [[maybe_unused]] ssize_t written = write(file.get(), text.data(), text.size());
+}
+
+}  // namespace os2

@@ -1,0 +1,35 @@
+// DosSleep and DosBeep.
+#include <sched.h>
+
+#include <cerrno>
+#include <ctime>
+#include <string>
+
+#include "os2.h"
+#include "record.h"
+
+namespace {
+
+constexpr ULONG kLowestFrequency = 0x25;
+constexpr ULONG kHighestFrequency = 0x7FFF;
+
+}  // namespace
+
+extern "C" APIRET APIENTRY DosSleep(ULONG msec) {
+  if (msec == 0) {
+    sched_yield();
+    return NO_ERROR;
+  }
+  timespec remaining{static_cast<time_t>(msec / 1000), static_cast<long>(msec % 1000) * 1000000L};
+  // A signal handled meanwhile does not shorten the sleep.
+  while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
+  }
+  return NO_ERROR;
+}
+
+extern "C" APIRET APIENTRY DosBeep(ULONG frequency, ULONG duration) {
+  if (frequency < kLowestFrequency || frequency > kHighestFrequency) return ERROR_INVALID_FREQUENCY;
+  os2::RecordEvent("DosBeep " + std::to_string(frequency) + " " + std::to_string(duration));
+  // A beep holds its caller for as long as it sounds.
+  return DosSleep(duration);
+}
