@@ -1,13 +1,17 @@
 // What one look-up of the recognition hook costs, part by part and whole, and
 // what the control program's publish of a full list costs. The named objects
 // live in a namespace of the benchmark's own, set up as a running Moltrax!
-// has them: the update mutex created, the block published and held.
+// has them: another process (standing for the hook host) has created the
+// update mutex and holds the published block, so that the benchmark, like
+// the hook in any other process, gets and gives back its own access.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <string>
 
 #include "actionprflist.h"
@@ -72,14 +76,10 @@ class RunningObjects {
   RunningObjects(const RunningObjects&) = delete;
   RunningObjects& operator=(const RunningObjects&) = delete;
 
-  const ActionPrfList* shared() const { return pShared_; }
-
  private:
   HMTX hmtx_ = NULLHANDLE;
   PActionPrfList pShared_ = nullptr;
 };
-
-const RunningObjects* g_running = nullptr;
 
 void PublishProfiles(int cProfiles) {
   const ProfileList list(cProfiles);
@@ -118,7 +118,10 @@ BENCHMARK(BM_OpenRequestReleaseCloseMutex)->Unit(benchmark::kMicrosecond);
 
 void BM_WalkWithoutMatch(benchmark::State& state) {
   PublishProfiles(static_cast<int>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(MatchProfile(g_running->shared(), kBoxText));
+  PVOID pv = nullptr;
+  if (DosGetNamedSharedMem(&pv, SHAREMEM_ACTIONPRFLIST, PAG_READ | PAG_WRITE) != NO_ERROR) std::abort();
+  for (auto _ : state) benchmark::DoNotOptimize(MatchProfile(static_cast<const ActionPrfList*>(pv), kBoxText));
+  DosFreeMem(pv);
 }
 BENCHMARK(BM_WalkWithoutMatch)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
@@ -147,20 +150,43 @@ void BM_PublishFullList(benchmark::State& state) {
 }
 BENCHMARK(BM_PublishFullList)->Unit(benchmark::kMicrosecond);
 
+// Runs in a process of its own: holds the running objects until the
+// benchmark closes the pipe.
+[[noreturn]] void HoldRunningObjects(int fdReady, int fdDone) {
+  {
+    const RunningObjects running;
+    char ready = 1;
+    if (write(fdReady, &ready, 1) != 1) std::_Exit(1);
+    char done;
+    while (read(fdDone, &done, 1) > 0) {
+    }
+  }
+  std::_Exit(0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  char szDir[] = "/tmp/moltrax-bench-XXXXXX";
+  char szDir[] = "/dev/shm/moltrax-bench-XXXXXX";
   if (!mkdtemp(szDir)) return 1;
   setenv("OS2_NAMESPACE", (std::string(szDir) + "/namespace").c_str(), 1);
   benchmark::Initialize(&argc, argv);
-  {
-    const RunningObjects running;
-    g_running = &running;
-    benchmark::RunSpecifiedBenchmarks();
-    g_running = nullptr;
+  int ready[2], done[2];
+  if (pipe(ready) != 0 || pipe(done) != 0) return 1;
+  pid_t holder = fork();
+  if (holder == 0) {
+    close(ready[0]);
+    close(done[1]);
+    HoldRunningObjects(ready[1], done[0]);
   }
+  close(ready[1]);
+  close(done[0]);
+  char byte;
+  int rc = holder > 0 && read(ready[0], &byte, 1) == 1 ? 0 : 1;
+  if (rc == 0) benchmark::RunSpecifiedBenchmarks();
+  close(done[1]);
+  if (holder > 0) waitpid(holder, nullptr, 0);
   benchmark::Shutdown();
   std::filesystem::remove_all(szDir);
-  return 0;
+  return rc;
 }
