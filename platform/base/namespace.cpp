@@ -145,8 +145,10 @@ bool RemoveIfStale(int dirFd, const std::string& file) {
 
 std::size_t RoundToPages(std::size_t cb) { return (cb + kPageSize - 1) / kPageSize * kPageSize; }
 
+// Mappings are populated at once: a hook maps the profile list for one look-up
+// and reads it whole, and one populate costs less than a fault per page.
 void* MapShared(int fd, std::size_t size) {
-  int flags = fd < 0 ? MAP_SHARED | MAP_ANONYMOUS : MAP_SHARED;
+  int flags = fd < 0 ? MAP_SHARED | MAP_ANONYMOUS : MAP_SHARED | MAP_POPULATE;
   void* base = mmap(nullptr, size, PROT_READ | PROT_WRITE, flags, fd, 0);
   return base == MAP_FAILED ? nullptr : base;
 }

@@ -5,3 +5,5 @@
 #include "os2/errors.h"
 #include "os2/dos.h"
 #include "os2/module.h"
+#include "os2/win.h"
+#include "os2/pminput.h"

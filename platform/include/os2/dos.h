@@ -116,6 +116,18 @@ APIRET APIENTRY DosQueryProcAddr(HMODULE hmod, ULONG ordinal, PCSZ pszName, PFN*
 APIRET APIENTRY DosQueryModuleHandle(PCSZ pszModname, PHMODULE phmod);
 APIRET APIENTRY DosQueryModuleName(HMODULE hmod, ULONG cbName, PCHAR pch);
 
+// ---- Resources ----------------------------------------------------------------
+// Resources of a module's resource directory (OS2_RESOURCES in os2/module.h);
+// module 0 is the executable. The data is read-only and stays valid while
+// the module is loaded. A module without the resource gives
+// ERROR_INVALID_PARAMETER, an unknown module handle ERROR_INVALID_HANDLE.
+
+APIRET APIENTRY DosGetResource(HMODULE hmod, ULONG idType, ULONG idName, PPVOID ppb);
+APIRET APIENTRY DosQueryResourceSize(HMODULE hmod, ULONG idType, ULONG idName, PULONG pcb);
+// Gives back what DosGetResource handed out; ERROR_ACCESS_DENIED for any
+// other address.
+APIRET APIENTRY DosFreeResource(PVOID pb);
+
 // ---- Environment and national language support --------------------------
 
 APIRET APIENTRY DosScanEnv(PCSZ pszName, PCSZ* ppszValue);

@@ -1,0 +1,153 @@
+// pmmsgbox: shows a PM message box from the command line and exits with the
+// id of the button that ended it, for scripts, demos and tests.
+//
+//   pmmsgbox [--title T] [--text X | --text-file F] [--buttons SET] [--icon ICON]
+//            [--default N] [--help-button] [--moveable]
+//
+// SET: ok, okcancel, retrycancel, abortretryignore, yesno, yesnocancel,
+//      cancel, enter, entercancel (default ok)
+// ICON: none, query, warning, information, error (default none)
+// N: 1, 2 or 3, the default button (default 1)
+//
+// Exit status: the button's id (OK 1, Cancel 2, Abort 3, Retry 4, Ignore 5,
+// Yes 6, No 7, Help 8, Enter 9); 0 after --help; 64 for a bad command line;
+// 65 when the text file cannot be read; 255 when the box could not be shown
+// (MBID_ERROR).
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "os2.h"
+
+namespace {
+
+constexpr int kExitUsage = 64;
+constexpr int kExitNoText = 65;
+constexpr int kExitBoxError = 255;
+
+constexpr std::pair<std::string_view, ULONG> kButtonSets[] = {
+    {"ok", MB_OK},       {"okcancel", MB_OKCANCEL},       {"retrycancel", MB_RETRYCANCEL},
+    {"abortretryignore", MB_ABORTRETRYIGNORE},            {"yesno", MB_YESNO},
+    {"yesnocancel", MB_YESNOCANCEL},                      {"cancel", MB_CANCEL},
+    {"enter", MB_ENTER}, {"entercancel", MB_ENTERCANCEL},
+};
+constexpr std::pair<std::string_view, ULONG> kIcons[] = {
+    {"none", MB_NOICON},           {"query", MB_ICONQUESTION}, {"warning", MB_ICONEXCLAMATION},
+    {"information", MB_ICONASTERISK}, {"error", MB_ICONHAND},
+};
+constexpr std::pair<std::string_view, ULONG> kDefaults[] = {
+    {"1", MB_DEFBUTTON1}, {"2", MB_DEFBUTTON2}, {"3", MB_DEFBUTTON3}};
+
+constexpr const char* kUsage =
+    "usage: pmmsgbox [--title T] [--text X | --text-file F] [--buttons SET] [--icon ICON]\n"
+    "                [--default N] [--help-button] [--moveable]\n"
+    "  SET:  ok okcancel retrycancel abortretryignore yesno yesnocancel cancel enter entercancel\n"
+    "  ICON: none query warning information error\n"
+    "  N:    1 2 3 (the default button)\n"
+    "Exits with the id of the button that ended the box (OK 1, Cancel 2, Abort 3, Retry 4,\n"
+    "Ignore 5, Yes 6, No 7, Help 8, Enter 9); 64 for a bad command line, 65 when the text\n"
+    "file cannot be read, 255 when the box could not be shown.\n";
+
+template <size_t N>
+std::optional<ULONG> Lookup(const std::pair<std::string_view, ULONG> (&table)[N], std::string_view name) {
+  for (const auto& [key, value] : table)
+    if (key == name) return value;
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadText(const char* path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return std::nullopt;
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+struct Options {
+  std::string title = "Message";
+  std::string text;
+  const char* textFile = nullptr;
+  ULONG style = MB_OK;
+};
+
+int Usage(const char* problem) {
+  std::fprintf(stderr, "pmmsgbox: %s\n%s", problem, kUsage);
+  return kExitUsage;
+}
+
+// Parses the command line into options; an exit status when it is bad.
+std::optional<int> Parse(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (arg == "--help-button" || arg == "--moveable") {
+      options.style |= arg == "--moveable" ? MB_MOVEABLE : MB_HELP;
+      continue;
+    }
+    if (i + 1 >= argc) return Usage(("missing value of " + std::string(arg)).c_str());
+    const char* value = argv[++i];
+    std::optional<ULONG> bits = 0;
+    if (arg == "--title")
+      options.title = value;
+    else if (arg == "--text")
+      options.text = value;
+    else if (arg == "--text-file")
+      options.textFile = value;
+    else if (arg == "--buttons")
+      bits = Lookup(kButtonSets, value);
+    else if (arg == "--icon")
+      bits = Lookup(kIcons, value);
+    else if (arg == "--default")
+      bits = Lookup(kDefaults, value);
+    else
+      return Usage(("unknown option " + std::string(arg)).c_str());
+    if (!bits) return Usage(("bad value of " + std::string(arg) + ": " + value).c_str());
+    options.style |= *bits;
+  }
+  return std::nullopt;
+}
+
+// The anchor block and queue of the program, released on every way out.
+class PmSession {
+ public:
+  PmSession() : hab_(WinInitialize(0)), hmq_(hab_ ? WinCreateMsgQueue(hab_, 0) : NULLHANDLE) {}
+  ~PmSession() {
+    if (hmq_) WinDestroyMsgQueue(hmq_);
+    if (hab_) WinTerminate(hab_);
+  }
+  PmSession(const PmSession&) = delete;
+  PmSession& operator=(const PmSession&) = delete;
+  bool ok() const { return hmq_ != NULLHANDLE; }
+
+ private:
+  HAB hab_;
+  HMQ hmq_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (std::optional<int> status = Parse(argc, argv, options)) return *status;
+  if (options.textFile) {
+    std::optional<std::string> text = ReadText(options.textFile);
+    if (!text) {
+      std::fprintf(stderr, "pmmsgbox: cannot read %s\n", options.textFile);
+      return kExitNoText;
+    }
+    options.text = *text;
+  }
+  PmSession session;
+  if (!session.ok()) return kExitBoxError;
+  ULONG result = WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, options.text.c_str(), options.title.c_str(), 0,
+                               options.style);
+  return result == MBID_ERROR ? kExitBoxError : static_cast<int>(result);
+}

@@ -1,0 +1,48 @@
+// The window procedures of the system's control classes and what the
+// controls share: the frame's data, the sizes of the frame's parts.
+#pragma once
+
+#include "pm.h"
+#include "shared.h"
+
+namespace pm {
+
+MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT EXPENTRY TitleBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT EXPENTRY StaticWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT EXPENTRY ButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// A frame's window words: QWL_USER (0) stays the application's, as on PM;
+// the frame keeps a pointer to its own data behind it.
+inline constexpr ULONG kFrameWindowWords = 8;
+inline constexpr LONG kFrameDataIndex = 4;
+
+struct FrameData {
+  HPOINTER icon = NULLHANDLE;
+  // A dialog's end, set by WinDismissDlg and watched by WinProcessDlg.
+  bool dismissed = false;
+  ULONG result = DID_ERROR;
+};
+
+// The data of a window of class "#1"; null for any other window.
+FrameData* FrameDataOf(HWND hwnd);
+
+// While a modal dialog (or message box) runs, its owner takes no input:
+// disabled for the guard's life, when it was enabled.
+class OwnerDisabled {
+ public:
+  explicit OwnerDisabled(HWND dialog);
+  ~OwnerDisabled();
+  OwnerDisabled(const OwnerDisabled&) = delete;
+  OwnerDisabled& operator=(const OwnerDisabled&) = delete;
+
+ private:
+  HWND owner_ = NULLHANDLE;
+};
+
+// Sizes of the frame's parts, from the system values.
+inline LONG TitleBarHeight() { return WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR); }
+// The border width of a frame of style flStyle (FS_* bits).
+LONG FrameBorder(ULONG flStyle);
+
+}  // namespace pm

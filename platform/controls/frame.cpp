@@ -1,0 +1,175 @@
+// The frame window, class "#1": it creates its frame controls (system menu,
+// title bar, min/max) from the frame creation flags, lays them and the
+// client out whenever it is sized, keeps its text in the title bar, passes
+// WM_CLOSE to the client and answers the frame queries.
+#include <algorithm>
+#include <array>
+#include <memory>
+
+#include "controls.h"
+
+namespace pm {
+namespace {
+
+// The frame controls that the frame lays out, in the order of their SWPs.
+constexpr std::array<USHORT, 4> kFrameControls = {FID_SYSMENU, FID_TITLEBAR, FID_MINMAX, FID_CLIENT};
+
+ULONG BorderStyleOf(ULONG fcf) {
+  if (fcf & FCF_SIZEBORDER) return FS_SIZEBORDER;
+  if (fcf & FCF_DLGBORDER) return FS_DLGBORDER;
+  if (fcf & FCF_BORDER) return FS_BORDER;
+  return 0;
+}
+
+void CreateFrameControls(HWND frame, ULONG fcf, PCSZ title) {
+  auto add = [frame](PCSZ cls, PCSZ text, ULONG style, USHORT id) {
+    WinCreateWindow(frame, cls, text, WS_VISIBLE | style, 0, 0, 0, 0, frame, HWND_TOP, id, nullptr, nullptr);
+  };
+  // The system menu and the min/max buttons are plain windows of their ids
+  // until the menu control exists.
+  if (fcf & FCF_SYSMENU) add(WC_STATIC, nullptr, 0, FID_SYSMENU);
+  if (fcf & FCF_TITLEBAR) add(WC_TITLEBAR, title, 0, FID_TITLEBAR);
+  if (fcf & FCF_MINMAX) add(WC_STATIC, nullptr, 0, FID_MINMAX);
+}
+
+MRESULT Create(HWND hwnd, const FRAMECDATA* fcd, const CREATESTRUCT* cs) {
+  WinSetWindowPtr(hwnd, kFrameDataIndex, std::make_unique<FrameData>().release());
+  ULONG fcf = fcd ? fcd->flCreateFlags : 0;
+  WinSetWindowBits(hwnd, QWL_STYLE, BorderStyleOf(fcf), BorderStyleOf(fcf));
+  CreateFrameControls(hwnd, fcf, cs ? cs->pszText : nullptr);
+  return MRFROMLONG(FALSE);
+}
+
+void Destroy(HWND hwnd) {
+  std::unique_ptr<FrameData> data(FrameDataOf(hwnd));
+  WinSetWindowPtr(hwnd, kFrameDataIndex, nullptr);
+}
+
+ULONG CountFrameControls(HWND hwnd) {
+  return static_cast<ULONG>(std::count_if(kFrameControls.begin(), kFrameControls.end(),
+                                          [hwnd](USHORT id) { return WinWindowFromID(hwnd, id) != NULLHANDLE; }));
+}
+
+// WM_FORMATFRAME: one SWP per frame control, the client in what is left.
+ULONG FormatFrame(HWND hwnd, SWP* swps, RECTL* clientRect) {
+  Window* frame = WindowOf(hwnd);
+  if (!frame || !swps) return 0;
+  const LONG border = FrameBorder(frame->style);
+  RECTL area{border, border, std::max(border, frame->cx - border), std::max(border, frame->cy - border)};
+  const LONG titleHeight = TitleBarHeight();
+  const HWND minmax = WinWindowFromID(hwnd, FID_MINMAX);
+  const LONG minmaxWidth = minmax ? WinQuerySysValue(HWND_DESKTOP, SV_CXMINMAXBUTTON) * 2 : 0;
+  const bool titleRow = WinWindowFromID(hwnd, FID_SYSMENU) || WinWindowFromID(hwnd, FID_TITLEBAR) || minmax;
+  const LONG rowBottom = std::max(area.yBottom, area.yTop - titleHeight);
+  ULONG n = 0;
+  auto place = [&](HWND child, LONG x, LONG y, LONG cx, LONG cy) {
+    if (child) swps[n++] = SWP{SWP_MOVE | SWP_SIZE, std::max<LONG>(cy, 0), std::max<LONG>(cx, 0), y, x, HWND_TOP, child, 0, 0};
+  };
+  LONG left = area.xLeft;
+  if (HWND sysmenu = WinWindowFromID(hwnd, FID_SYSMENU)) {
+    place(sysmenu, left, rowBottom, titleHeight, area.yTop - rowBottom);
+    left += titleHeight;
+  }
+  place(WinWindowFromID(hwnd, FID_TITLEBAR), left, rowBottom, area.xRight - minmaxWidth - left,
+        area.yTop - rowBottom);
+  place(minmax, area.xRight - minmaxWidth, rowBottom, minmaxWidth, area.yTop - rowBottom);
+  if (titleRow) area.yTop = rowBottom;
+  place(WinWindowFromID(hwnd, FID_CLIENT), area.xLeft, area.yBottom, area.xRight - area.xLeft,
+        area.yTop - area.yBottom);
+  if (clientRect) *clientRect = area;
+  return n;
+}
+
+void LayOut(HWND hwnd) {
+  std::vector<SWP> swps(LONGFROMMR(Send(hwnd, WM_QUERYFRAMECTLCOUNT)));
+  RECTL client;
+  ULONG n = LONGFROMMR(Send(hwnd, WM_FORMATFRAME, swps.data(), &client));
+  WinSetMultWindowPos(CurrentHab(), swps.data(), std::min<ULONG>(n, swps.size()));
+}
+
+MRESULT QueryTrackInfo(HWND hwnd, USHORT flags, TRACKINFO* info) {
+  Window* frame = WindowOf(hwnd);
+  if (!frame || !info) return MRFROMLONG(FALSE);
+  const LONG border = FrameBorder(frame->style);
+  *info = TRACKINFO{};
+  info->cxBorder = info->cyBorder = border;
+  info->cxGrid = info->cyGrid = 1;
+  info->cxKeyboard = info->cyKeyboard = 8;
+  info->rclTrack = RECTL{frame->x, frame->y, frame->x + frame->cx, frame->y + frame->cy};
+  info->rclBoundary = RECTL{0, 0, ScreenWidth(), ScreenHeight()};
+  const bool titleRow = WinWindowFromID(hwnd, FID_TITLEBAR) != NULLHANDLE;
+  const LONG titleHeight = TitleBarHeight();
+  info->ptlMinTrackSize = POINTL{2 * border + 4 * titleHeight, 2 * border + (titleRow ? titleHeight : 0)};
+  info->ptlMaxTrackSize = POINTL{ScreenWidth(), ScreenHeight()};
+  info->fs = flags;
+  return MRFROMLONG(TRUE);
+}
+
+// The frame's text is the title bar's when it has one.
+MRESULT WindowParams(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  const WNDPARAMS* params = static_cast<const WNDPARAMS*>(mp1);
+  HWND titlebar = WinWindowFromID(hwnd, FID_TITLEBAR);
+  if (titlebar && params && (params->fsStatus & (WPM_TEXT | WPM_CCHTEXT))) return Send(titlebar, msg, mp1, mp2);
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+MRESULT Close(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+  if (HWND client = WinWindowFromID(hwnd, FID_CLIENT)) return Send(client, WM_CLOSE, mp1, mp2);
+  return WinDefWindowProc(hwnd, WM_CLOSE, mp1, mp2);
+}
+
+}  // namespace
+
+LONG FrameBorder(ULONG flStyle) {
+  if (flStyle & FS_SIZEBORDER) return WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER);
+  if (flStyle & FS_DLGBORDER) return WinQuerySysValue(HWND_DESKTOP, SV_CXDLGFRAME);
+  if (flStyle & FS_BORDER) return WinQuerySysValue(HWND_DESKTOP, SV_CXBORDER);
+  return 0;
+}
+
+FrameData* FrameDataOf(HWND hwnd) {
+  Window* window = WindowOf(hwnd);
+  if (!window || window->cls->name != "#1") return nullptr;
+  return static_cast<FrameData*>(WinQueryWindowPtr(window->hwnd, kFrameDataIndex));
+}
+
+MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_CREATE:
+      return Create(hwnd, static_cast<const FRAMECDATA*>(mp1), static_cast<const CREATESTRUCT*>(mp2));
+    case WM_DESTROY:
+      Destroy(hwnd);
+      return nullptr;
+    case WM_SIZE:
+      LayOut(hwnd);
+      return nullptr;
+    case WM_QUERYFRAMECTLCOUNT:
+      return MRFROMLONG(CountFrameControls(hwnd));
+    case WM_FORMATFRAME:
+      return MRFROMLONG(FormatFrame(hwnd, static_cast<SWP*>(mp1), static_cast<RECTL*>(mp2)));
+    case WM_ADJUSTWINDOWPOS:
+      Send(hwnd, WM_ADJUSTFRAMEPOS, mp1, mp2);
+      return nullptr;
+    case WM_QUERYTRACKINFO:
+      return QueryTrackInfo(hwnd, SHORT1FROMMP(mp1), static_cast<TRACKINFO*>(mp2));
+    case WM_ACTIVATE:
+      Send(WinWindowFromID(hwnd, FID_TITLEBAR), TBM_SETHILITE, mp1);
+      return nullptr;
+    case WM_SETICON:
+      if (FrameData* data = FrameDataOf(hwnd)) data->icon = LONGFROMMP(mp1);
+      return MRFROMLONG(TRUE);
+    case WM_QUERYICON: {
+      FrameData* data = FrameDataOf(hwnd);
+      return MRFROMLONG(data ? data->icon : NULLHANDLE);
+    }
+    case WM_QUERYWINDOWPARAMS:
+    case WM_SETWINDOWPARAMS:
+      return WindowParams(hwnd, msg, mp1, mp2);
+    case WM_CLOSE:
+      return Close(hwnd, mp1, mp2);
+    default:
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+}  // namespace pm

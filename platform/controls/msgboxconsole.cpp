@@ -1,0 +1,95 @@
+#include "msgboxconsole.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <strings.h>
+
+namespace pm {
+namespace {
+
+constexpr int kPollMs = 100;  // how soon the reader notices that the box ended
+
+std::string LinesOf(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      out += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::string Trimmed(std::string_view s) {
+  const char* blanks = " \t\r\n";
+  size_t first = s.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return {};
+  return std::string(s.substr(first, s.find_last_not_of(blanks) - first + 1));
+}
+
+void Prompt(const std::vector<ConsoleButton>& buttons) {
+  std::string line = "Answer with a button's name or number:";
+  for (size_t i = 0; i < buttons.size(); ++i) line += " [" + std::to_string(i + 1) + "] " + buttons[i].name;
+  std::fprintf(stderr, "%s\n> ", line.c_str());
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+void ShowOnConsole(std::string_view title, std::string_view text, const std::vector<ConsoleButton>& buttons) {
+  std::string out = "---- " + std::string(title) + " ----\n" + LinesOf(text) + "\n";
+  for (size_t i = 0; i < buttons.size(); ++i) out += "[" + std::to_string(i + 1) + "] " + buttons[i].name + "  ";
+  out += "\n";
+  std::fputs(out.c_str(), stderr);
+  std::fflush(stderr);
+}
+
+TerminalAnswer::TerminalAnswer(std::vector<ConsoleButton> buttons) : buttons_(std::move(buttons)) {
+  if (!isatty(STDIN_FILENO)) return;
+  Prompt(buttons_);
+  reader_ = std::thread([this] { Read(); });
+}
+
+TerminalAnswer::~TerminalAnswer() {
+  stop_ = true;
+  if (reader_.joinable()) reader_.join();
+}
+
+void TerminalAnswer::Read() {
+  std::string pending;
+  while (!stop_) {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    int ready = poll(&input, 1, kPollMs);
+    if (ready < 0 && errno != EINTR) return;
+    if (ready <= 0) continue;
+    char chunk[256];
+    ssize_t n = read(STDIN_FILENO, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // the terminal is gone: other answers may still come
+    pending.append(chunk, static_cast<size_t>(n));
+    for (size_t eol; (eol = pending.find('\n')) != std::string::npos;) {
+      std::string line = pending.substr(0, eol);
+      pending.erase(0, eol + 1);
+      if (Answer(line)) return;
+      Prompt(buttons_);
+    }
+  }
+}
+
+bool TerminalAnswer::Answer(std::string_view line) {
+  const std::string answer = Trimmed(line);
+  for (size_t i = 0; i < buttons_.size(); ++i) {
+    if (answer == std::to_string(i + 1) || strcasecmp(answer.c_str(), buttons_[i].name.c_str()) == 0) {
+      WinPostMsg(buttons_[i].hwnd, BM_CLICK, MPFROMSHORT(FALSE), nullptr);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace pm

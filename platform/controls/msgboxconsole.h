@@ -1,0 +1,44 @@
+// A message box on the console of a headless process: it is written to
+// standard error so that a person running the program sees it, and when
+// standard input is a terminal the person answers it there.
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "pm.h"
+
+namespace pm {
+
+struct ConsoleButton {
+  HWND hwnd;
+  std::string name;  // the button's text without its mnemonic tilde
+};
+
+// Writes the title, the text (carriage returns as line breaks) and the
+// buttons, numbered from 1, to standard error.
+void ShowOnConsole(std::string_view title, std::string_view text, const std::vector<ConsoleButton>& buttons);
+
+// While it lives, and when standard input is a terminal, a reader thread
+// takes lines from it: a button's name or number (case does not matter)
+// answers the box with BM_CLICK posted to that button.
+class TerminalAnswer {
+ public:
+  explicit TerminalAnswer(std::vector<ConsoleButton> buttons);
+  ~TerminalAnswer();
+  TerminalAnswer(const TerminalAnswer&) = delete;
+  TerminalAnswer& operator=(const TerminalAnswer&) = delete;
+
+ private:
+  void Read();
+  bool Answer(std::string_view line);  // true when the line named a button
+
+  std::vector<ConsoleButton> buttons_;
+  std::atomic<bool> stop_{false};
+  std::thread reader_;
+};
+
+}  // namespace pm

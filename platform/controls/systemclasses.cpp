@@ -1,0 +1,13 @@
+// The window classes every PM process has.
+#include "controls.h"
+
+namespace pm {
+
+void RegisterSystemClasses() {
+  WinRegisterClass(NULLHANDLE, WC_FRAME, FrameWndProc, CS_FRAME | CS_CLIPSIBLINGS | CS_SAVEBITS, kFrameWindowWords);
+  WinRegisterClass(NULLHANDLE, WC_TITLEBAR, TitleBarWndProc, CS_CLIPSIBLINGS | CS_PARENTCLIP, 4);
+  WinRegisterClass(NULLHANDLE, WC_STATIC, StaticWndProc, CS_CLIPSIBLINGS | CS_PARENTCLIP, 4);
+  WinRegisterClass(NULLHANDLE, WC_BUTTON, ButtonWndProc, CS_CLIPSIBLINGS | CS_PARENTCLIP, 8);
+}
+
+}  // namespace pm

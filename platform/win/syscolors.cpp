@@ -1,0 +1,102 @@
+// The system colours of a plain PM-like scheme and the default logical
+// colour table.
+#include <iterator>
+
+#include "colors.h"
+#include "pm.h"
+
+namespace pm {
+namespace {
+
+// Indexed by SYSCLR_* - SYSCLR_SHADOWHILITEBGND.
+constexpr LONG kSystemColors[SYSCLR_CSYSCOLORS] = {
+    0x000080,  // SYSCLR_SHADOWHILITEBGND
+    0xFFFFFF,  // SYSCLR_SHADOWHILITEFGND
+    0x808080,  // SYSCLR_SHADOWTEXT
+    0xFFFFFF,  // SYSCLR_ENTRYFIELD
+    0x808080,  // SYSCLR_MENUDISABLEDTEXT
+    0xFFFFFF,  // SYSCLR_MENUHILITE
+    0x000080,  // SYSCLR_MENUHILITEBGND
+    0xCCCCCC,  // SYSCLR_PAGEBACKGROUND
+    0xCCCCCC,  // SYSCLR_FIELDBACKGROUND
+    0xFFFFFF,  // SYSCLR_BUTTONLIGHT
+    0xCCCCCC,  // SYSCLR_BUTTONMIDDLE
+    0x808080,  // SYSCLR_BUTTONDARK
+    0x000000,  // SYSCLR_BUTTONDEFAULT
+    0xCCCCCC,  // SYSCLR_TITLEBOTTOM
+    0x808080,  // SYSCLR_SHADOW
+    0xFFFFFF,  // SYSCLR_ICONTEXT
+    0xCCCCCC,  // SYSCLR_DIALOGBACKGROUND
+    0xFFFFFF,  // SYSCLR_HILITEFOREGROUND
+    0x000080,  // SYSCLR_HILITEBACKGROUND
+    0x808080,  // SYSCLR_INACTIVETITLETEXTBGND
+    0x000080,  // SYSCLR_ACTIVETITLETEXTBGND
+    0xCCCCCC,  // SYSCLR_INACTIVETITLETEXT
+    0xFFFFFF,  // SYSCLR_ACTIVETITLETEXT
+    0x000000,  // SYSCLR_OUTPUTTEXT
+    0x000000,  // SYSCLR_WINDOWSTATICTEXT
+    0xCCCCCC,  // SYSCLR_SCROLLBAR
+    0x008080,  // SYSCLR_BACKGROUND (the desktop)
+    0x000080,  // SYSCLR_ACTIVETITLE
+    0x808080,  // SYSCLR_INACTIVETITLE
+    0xCCCCCC,  // SYSCLR_MENU
+    0xFFFFFF,  // SYSCLR_WINDOW
+    0x000000,  // SYSCLR_WINDOWFRAME
+    0x000000,  // SYSCLR_MENUTEXT
+    0x000000,  // SYSCLR_WINDOWTEXT
+    0xFFFFFF,  // SYSCLR_TITLETEXT
+    0xCCCCCC,  // SYSCLR_ACTIVEBORDER
+    0xCCCCCC,  // SYSCLR_INACTIVEBORDER
+    0x808080,  // SYSCLR_APPWORKSPACE
+    0xFFFFCC,  // SYSCLR_HELPBACKGROUND
+    0x000000,  // SYSCLR_HELPTEXT
+    0x000080,  // SYSCLR_HELPHILITE
+};
+
+// Indexed by CLR_* - CLR_DEFAULT; the default colour is the foreground, black.
+constexpr LONG kColorTable[] = {
+    0x000000,  // CLR_DEFAULT
+    0xFFFFFF,  // CLR_WHITE
+    0x000000,  // CLR_BLACK
+    0xFFFFFF,  // CLR_BACKGROUND
+    0x0000FF,  // CLR_BLUE
+    0xFF0000,  // CLR_RED
+    0xFF00FF,  // CLR_PINK
+    0x00FF00,  // CLR_GREEN
+    0x00FFFF,  // CLR_CYAN
+    0xFFFF00,  // CLR_YELLOW
+    0x000000,  // CLR_NEUTRAL
+    0x808080,  // CLR_DARKGRAY
+    0x000080,  // CLR_DARKBLUE
+    0x800000,  // CLR_DARKRED
+    0x800080,  // CLR_DARKPINK
+    0x008000,  // CLR_DARKGREEN
+    0x008080,  // CLR_DARKCYAN
+    0x808000,  // CLR_BROWN
+    0xCCCCCC,  // CLR_PALEGRAY
+};
+static_assert(std::size(kColorTable) == CLR_PALEGRAY - CLR_DEFAULT + 1);
+
+bool IsSystemColor(LONG index) {
+  return index >= SYSCLR_SHADOWHILITEBGND && index < SYSCLR_SHADOWHILITEBGND + SYSCLR_CSYSCOLORS;
+}
+
+}  // namespace
+
+LONG RgbOfColorIndex(LONG index) {
+  if (IsSystemColor(index)) return kSystemColors[index - SYSCLR_SHADOWHILITEBGND];
+  if (index >= CLR_DEFAULT && index <= CLR_PALEGRAY) return kColorTable[index - CLR_DEFAULT];
+  return CLR_ERROR;
+}
+
+}  // namespace pm
+
+using namespace pm;
+
+extern "C" LONG APIENTRY WinQuerySysColor(HWND, LONG clr, LONG) {
+  if (!IsSystemColor(clr)) {
+    SetLastError(PMERR_PARAMETER_OUT_OF_RANGE);
+    return CLR_ERROR;
+  }
+  return RgbOfColorIndex(clr);
+}

@@ -1,0 +1,183 @@
+// WinMessageBox: its window tree as the system's hooks see it, its answers
+// by posted BM_CLICK and by keys from another thread, its record line; and
+// WinAlarm.
+#include <gmock/gmock.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+#include "os2/pminput.h"
+#include "pm_fixture.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+std::string ClassOf(HWND hwnd) {
+  char cls[16] = "";
+  WinQueryClassName(hwnd, sizeof cls, cls);
+  return cls;
+}
+
+// What the send-message hook saw of the box when it took the focus, and the
+// button it then clicks, as the system's hook does.
+struct Seen {
+  HWND frame = NULLHANDLE;
+  std::vector<USHORT> buttons;
+  USHORT focused = 0;
+  bool iconShown = false;
+  HPOINTER icon = NULLHANDLE;
+  std::string text;
+  bool ownerEnabled = true;
+  USHORT click = 0;  // 0: click the focused button
+  int clicksRetrieved = 0;
+} g_seen;
+HWND g_boxOwner = NULLHANDLE;
+
+void EXPENTRY SendHook(HAB, PSMHSTRUCT psmh, BOOL) {
+  if (psmh->msg != WM_FOCUSCHANGE || !SHORT1FROMMP(psmh->mp2) || g_seen.frame) return;
+  HWND frame = psmh->hwnd;
+  if (ClassOf(frame) != "#1" || !WinWindowFromID(frame, MBID_TEXT_CHILD) || !WinWindowFromID(frame, MBID_ICON_CHILD))
+    return;
+  g_seen.frame = frame;
+  for (HWND h = WinQueryWindow(frame, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT))
+    if (ClassOf(h) == "#3") g_seen.buttons.push_back(WinQueryWindowUShort(h, QWS_ID));
+  g_seen.focused = WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID);
+  HWND iconArea = WinWindowFromID(frame, MBID_ICON_CHILD);
+  g_seen.iconShown = WinIsWindowVisible(iconArea);
+  g_seen.icon = LONGFROMMR(WinSendMsg(iconArea, SM_QUERYHANDLE, nullptr, nullptr));
+  char text[256];
+  WinQueryWindowText(WinWindowFromID(frame, MBID_TEXT_CHILD), sizeof text, text);
+  g_seen.text = text;
+  g_seen.ownerEnabled = g_boxOwner && WinIsWindowEnabled(g_boxOwner);
+  WinPostMsg(WinWindowFromID(frame, g_seen.click ? g_seen.click : g_seen.focused), BM_CLICK, nullptr, nullptr);
+}
+
+BOOL EXPENTRY InputHook(HAB, PQMSG pqmsg, ULONG) {
+  if (pqmsg->msg == BM_CLICK) ++g_seen.clicksRetrieved;
+  return FALSE;
+}
+
+class MessageBox : public PmTest {
+ protected:
+  MessageBox() {
+    g_seen = Seen{};
+    WinSetHook(hab_, HMQ_CURRENT, HK_SENDMSG, reinterpret_cast<PFN>(SendHook), NULLHANDLE);
+    WinSetHook(hab_, HMQ_CURRENT, HK_INPUT, reinterpret_cast<PFN>(InputHook), NULLHANDLE);
+  }
+  ~MessageBox() override { g_boxOwner = NULLHANDLE; }
+};
+
+TEST_F(MessageBox, IsAFrameWithTextIconAndButtonsAnsweredByAPostedClick) {
+  HWND owner = MakeFrame(0, 0, 100, 100);
+  HWND before = MakeButton(owner, 1, 0);
+  WinSetFocus(HWND_DESKTOP, before);
+  g_boxOwner = owner;
+  g_seen.click = MBID_YES;
+  const char* text = "Line one\r\nC:\\path";
+  ULONG result = WinMessageBox(HWND_DESKTOP, owner, text, nullptr, 42, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+  EXPECT_EQ(result, static_cast<ULONG>(MBID_YES));
+  ASSERT_TRUE(g_seen.frame);
+  EXPECT_THAT(g_seen.buttons, ElementsAre(MBID_YES, MBID_NO));
+  EXPECT_EQ(g_seen.focused, MBID_NO);
+  EXPECT_EQ(g_seen.text, text);
+  EXPECT_FALSE(g_seen.ownerEnabled);
+  EXPECT_EQ(g_seen.clicksRetrieved, 1);  // the click passed the input hooks
+  EXPECT_FALSE(WinIsWindow(hab_, g_seen.frame));
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), before);
+  EXPECT_TRUE(WinIsWindowEnabled(owner));
+  EXPECT_EQ(LastRecordLine(),
+            "WinMessageBox style=0x114 result=6 title=Error text=Line one\\r\\nC:\\\\path");
+}
+
+TEST_F(MessageBox, ButtonSetsAndDefaultButton) {
+  const struct {
+    ULONG style;
+    std::vector<USHORT> buttons;
+    USHORT focused;
+  } cases[] = {
+      {MB_OK, {MBID_OK}, MBID_OK},
+      {MB_OKCANCEL | MB_DEFBUTTON2, {MBID_OK, MBID_CANCEL}, MBID_CANCEL},
+      {MB_RETRYCANCEL, {MBID_RETRY, MBID_CANCEL}, MBID_RETRY},
+      {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, {MBID_ABORT, MBID_RETRY, MBID_IGNORE}, MBID_IGNORE},
+      {MB_YESNOCANCEL | MB_HELP | MB_DEFBUTTON3, {MBID_YES, MBID_NO, MBID_CANCEL, MBID_HELP}, MBID_CANCEL},
+      {MB_CANCEL | MB_DEFBUTTON3, {MBID_CANCEL}, MBID_CANCEL},  // no third button: the first
+      {MB_ENTER, {MBID_ENTER}, MBID_ENTER},
+      {MB_ENTERCANCEL | MB_MOVEABLE, {MBID_ENTER, MBID_CANCEL}, MBID_ENTER},
+  };
+  for (const auto& c : cases) {
+    g_seen = Seen{};
+    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Text", "Title", 0, c.style), c.focused) << c.style;
+    EXPECT_THAT(g_seen.buttons, ElementsAreArray(c.buttons)) << c.style;
+  }
+}
+
+TEST_F(MessageBox, IconAreaShowsTheSystemIconOrHides) {
+  const struct {
+    ULONG style;
+    LONG sptr;  // 0: no icon
+  } cases[] = {{MB_NOICON, 0},
+               {MB_ICONQUESTION, SPTR_ICONQUESTION},
+               {MB_ICONEXCLAMATION, SPTR_ICONWARNING},
+               {MB_ICONASTERISK, SPTR_ICONINFORMATION},
+               {MB_ICONHAND, SPTR_ICONERROR}};
+  for (const auto& c : cases) {
+    g_seen = Seen{};
+    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Text", "Title", 0, MB_OK | c.style);
+    ASSERT_TRUE(g_seen.frame) << c.style;  // the hook recognised it by its children 200 and 300
+    EXPECT_EQ(g_seen.iconShown, c.sptr != 0) << c.style;
+    EXPECT_EQ(g_seen.icon, c.sptr ? WinQuerySysPointer(HWND_DESKTOP, c.sptr, FALSE) : NULLHANDLE) << c.style;
+  }
+}
+
+TEST_F(MessageBox, BadStyleOrNoQueueIsAnError) {
+  EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Text", "Title", 0, 9), static_cast<ULONG>(MBID_ERROR));
+  ULONG fromBareThread = 0;
+  std::thread([&] { fromBareThread = WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "T", "T", 0, MB_OK); }).join();
+  EXPECT_EQ(fromBareThread, static_cast<ULONG>(MBID_ERROR));
+}
+
+// Keys typed once the box has the focus on a button, from another thread
+// through the real input path.
+class MessageBoxKeys : public ::testing::Test {
+ protected:
+  static ULONG Answer(ULONG style, std::vector<USHORT> keys) {
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    std::atomic<bool> done{false};
+    std::thread typist([&] {
+      while (!done && ClassOf(WinQueryFocus(HWND_DESKTOP)) != "#3") std::this_thread::yield();
+      for (USHORT vk : keys) PmInputKey(KC_VIRTUALKEY, 0, 0, vk);
+    });
+    ULONG result = WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Answer me", "Keys", 0, style);
+    done = true;
+    typist.join();
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+    return result;
+  }
+};
+
+TEST_F(MessageBoxKeys, EscapeAndEnter) {
+  EXPECT_EQ(Answer(MB_OKCANCEL, {VK_ESC}), static_cast<ULONG>(MBID_CANCEL));
+  EXPECT_EQ(Answer(MB_OK, {VK_ESC}), static_cast<ULONG>(MBID_OK));
+  EXPECT_EQ(Answer(MB_YESNO | MB_DEFBUTTON2, {VK_ENTER}), static_cast<ULONG>(MBID_NO));
+  // Escape does not end a box without Cancel; Enter then does.
+  EXPECT_EQ(Answer(MB_YESNO, {VK_ESC, VK_ENTER}), static_cast<ULONG>(MBID_YES));
+  // Tab moves to the next button, which Enter then clicks.
+  EXPECT_EQ(Answer(MB_ABORTRETRYIGNORE, {VK_TAB, VK_ENTER}), static_cast<ULONG>(MBID_RETRY));
+  EXPECT_EQ(LastRecordLine(), "WinMessageBox style=0x3 result=4 title=Keys text=Answer me");
+}
+
+TEST_F(MessageBox, AlarmIsRecorded) {
+  EXPECT_TRUE(WinAlarm(HWND_DESKTOP, WA_ERROR));
+  EXPECT_EQ(LastRecordLine(), "WinAlarm 2");
+  EXPECT_TRUE(WinAlarm(HWND_DESKTOP, WA_NOTE));
+  EXPECT_EQ(LastRecordLine(), "WinAlarm 1");
+  EXPECT_FALSE(WinAlarm(HWND_DESKTOP, 3));
+  EXPECT_EQ(LastRecordLine(), "WinAlarm 1");
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+// pmmsgbox as a real process: its command line, its wait for an answer, and
+// an answer typed on its terminal.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "child_process.h"
+#include "pm_fixture.h"
+#include "test_env.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(PmMsgBox, CommandLine) {
+  {
+    ChildProcess help({BinPath("pmmsgbox"), "--help"});
+    std::optional<std::string> first = help.ReadLine();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->rfind("usage: pmmsgbox", 0), 0u);
+    EXPECT_EQ(help.Wait(), 0);
+  }
+  const std::vector<std::vector<std::string>> bad = {
+      {"--buttons", "maybe"}, {"--icon", "smile"}, {"--default", "4"}, {"--frobnicate", "1"}, {"--title"}};
+  for (const auto& args : bad) {
+    std::vector<std::string> argv = {BinPath("pmmsgbox")};
+    argv.insert(argv.end(), args.begin(), args.end());
+    ChildProcess child(argv);
+    EXPECT_EQ(child.Wait(), 64) << args[0];
+  }
+  ChildProcess noFile({BinPath("pmmsgbox"), "--text-file", TestScratchPath() + "/absent"});
+  EXPECT_EQ(noFile.Wait(), 65);
+}
+
+// With no terminal on its standard input nobody can answer it here: it waits.
+TEST(PmMsgBox, WaitsWithoutATerminal) {
+  ChildProcess box({BinPath("pmmsgbox"), "--text", "Waiting", "--buttons", "okcancel"});
+  EXPECT_FALSE(box.Wait(500ms));
+  box.Kill(SIGKILL);
+  EXPECT_EQ(box.Wait(), -SIGKILL);
+}
+
+// Ends the child on every way out of the test.
+struct Reaped {
+  pid_t pid;
+  ~Reaped() {
+    if (pid > 0 && kill(pid, SIGKILL) == 0) waitpid(pid, nullptr, 0);
+  }
+};
+
+// The exit status of pid, or -1 when it is still running after the timeout.
+int WaitExit(pid_t& pid, int master, std::chrono::milliseconds timeout) {
+  for (auto end = std::chrono::steady_clock::now() + timeout; std::chrono::steady_clock::now() < end;) {
+    char drain[256];
+    while (read(master, drain, sizeof drain) > 0) {
+    }
+    int status;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      pid = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  return -1;
+}
+
+TEST(PmMsgBox, AnsweredOnItsTerminal) {
+  int master;
+  const std::string program = BinPath("pmmsgbox");
+  Reaped child{forkpty(&master, nullptr, nullptr, nullptr)};
+  ASSERT_GE(child.pid, 0);
+  if (child.pid == 0) {
+    execl(program.c_str(), "pmmsgbox", "--title", "Ask", "--text", "Go on?", "--buttons", "yesnocancel", nullptr);
+    _exit(127);
+  }
+  fcntl(master, F_SETFL, O_NONBLOCK);
+  // A wrong answer asks again; a name in any case answers.
+  ASSERT_EQ(write(master, "maybe\nNO\n", 9), 9);
+  EXPECT_EQ(WaitExit(child.pid, master, 10s), MBID_NO);
+  close(master);
+  EXPECT_EQ(LastRecordLine(), "WinMessageBox style=0x5 result=7 title=Ask text=Go on?");
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+#include <chrono>
+#include <thread>
+
+#include "message_log.h"
+
+namespace {
+
+using Messages = PmFixture;
+
+TEST_F(Messages, PostedMessagesComeInOrderAndFiltered) {
+  HWND a = Create(HWND_DESKTOP, 1);
+  HWND b = Create(HWND_DESKTOP, 2);
+  WinPostMsg(a, WM_USER + 1, MPFROMLONG(1), nullptr);
+  WinPostMsg(b, WM_USER + 2, nullptr, nullptr);
+  WinPostMsg(a, WM_USER + 3, nullptr, nullptr);
+  QMSG qmsg;
+  ASSERT_TRUE(WinPeekMsg(hab_, &qmsg, b, 0, 0, PM_NOREMOVE));
+  EXPECT_EQ(qmsg.msg, ULONG{WM_USER + 2});
+  ASSERT_TRUE(WinGetMsg(hab_, &qmsg, NULLHANDLE, WM_USER + 3, WM_USER + 3));
+  EXPECT_EQ(qmsg.hwnd, a);
+  ASSERT_TRUE(WinGetMsg(hab_, &qmsg, NULLHANDLE, 0, 0));
+  EXPECT_EQ(qmsg.msg, ULONG{WM_USER + 1});
+  EXPECT_EQ(LONGFROMMP(qmsg.mp1), 1u);
+  MessageLog().clear();
+  WinDispatchMsg(hab_, &qmsg);
+  ExpectSequence(MessageLog(), {{a, WM_USER + 1}});
+  ASSERT_TRUE(WinGetMsg(hab_, &qmsg, NULLHANDLE, 0, 0));
+  EXPECT_EQ(qmsg.msg, ULONG{WM_USER + 2});
+  EXPECT_FALSE(WinPeekMsg(hab_, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE));
+
+  WinPostMsg(NULLHANDLE, WM_QUIT, nullptr, nullptr);
+  EXPECT_FALSE(WinGetMsg(hab_, &qmsg, NULLHANDLE, 0, 0)) << "WM_QUIT ends the loop";
+  EXPECT_EQ(qmsg.msg, ULONG{WM_QUIT});
+  WinDestroyWindow(a);
+  WinDestroyWindow(b);
+}
+
+TEST_F(Messages, PostFromAnotherThreadWakesTheLoop) {
+  HWND hwnd = Create(HWND_DESKTOP, 1);
+  std::thread poster([hwnd] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    WinPostMsg(hwnd, WM_USER + 7, nullptr, nullptr);
+  });
+  QMSG qmsg;
+  ASSERT_TRUE(WinGetMsg(hab_, &qmsg, NULLHANDLE, 0, 0));
+  EXPECT_EQ(qmsg.msg, ULONG{WM_USER + 7});
+  poster.join();
+  WinDestroyWindow(hwnd);
+}
+
+TEST_F(Messages, TimersComeAsWmTimerWithTheirId) {
+  HWND hwnd = Create(HWND_DESKTOP, 1);
+  ASSERT_EQ(WinStartTimer(hab_, hwnd, 5, 20), 5u);
+  QMSG qmsg;
+  ASSERT_TRUE(WinGetMsg(hab_, &qmsg, NULLHANDLE, 0, 0));
+  EXPECT_EQ(qmsg.msg, ULONG{WM_TIMER});
+  EXPECT_EQ(qmsg.hwnd, hwnd);
+  EXPECT_EQ(SHORT1FROMMP(qmsg.mp1), 5);
+  EXPECT_TRUE(WinStopTimer(hab_, hwnd, 5));
+  EXPECT_FALSE(WinStopTimer(hab_, hwnd, 5));
+  WinDestroyWindow(hwnd);
+}
+
+// Hooks of one queue, with what they receive.
+std::vector<SMHSTRUCT> g_sent;
+void EXPENTRY RecordSent(HAB, PSMHSTRUCT psmh, BOOL) { g_sent.push_back(*psmh); }
+BOOL EXPENTRY EatUser5(HAB, PQMSG pqmsg, ULONG fs) { return pqmsg->msg == WM_USER + 5 && fs == PM_REMOVE; }
+
+TEST_F(Messages, QueueHooksSeeSentAndRetrievedMessages) {
+  HWND hwnd = Create(HWND_DESKTOP, 1);
+  ASSERT_TRUE(WinSetHook(hab_, hmq_, HK_SENDMSG, reinterpret_cast<PFN>(RecordSent), NULLHANDLE));
+  ASSERT_TRUE(WinSetHook(hab_, HMQ_CURRENT, HK_INPUT, reinterpret_cast<PFN>(EatUser5), NULLHANDLE));
+  g_sent.clear();
+  WinSendMsg(hwnd, WM_USER + 4, MPFROMLONG(11), MPFROMLONG(22));
+  ASSERT_EQ(g_sent.size(), 1u);
+  EXPECT_EQ(g_sent[0].hwnd, hwnd);
+  EXPECT_EQ(g_sent[0].msg, ULONG{WM_USER + 4});
+  EXPECT_EQ(LONGFROMMP(g_sent[0].mp1), 11u);
+  EXPECT_EQ(LONGFROMMP(g_sent[0].mp2), 22u);
+
+  WinPostMsg(hwnd, WM_USER + 5, nullptr, nullptr);
+  WinPostMsg(hwnd, WM_USER + 6, nullptr, nullptr);
+  QMSG qmsg;
+  ASSERT_TRUE(WinGetMsg(hab_, &qmsg, NULLHANDLE, 0, 0));
+  EXPECT_EQ(qmsg.msg, ULONG{WM_USER + 6}) << "the input hook consumed WM_USER+5";
+
+  ASSERT_TRUE(WinReleaseHook(hab_, hmq_, HK_SENDMSG, reinterpret_cast<PFN>(RecordSent), NULLHANDLE));
+  EXPECT_FALSE(WinReleaseHook(hab_, hmq_, HK_SENDMSG, reinterpret_cast<PFN>(RecordSent), NULLHANDLE));
+  g_sent.clear();
+  WinSendMsg(hwnd, WM_USER + 4, nullptr, nullptr);
+  EXPECT_TRUE(g_sent.empty());
+  WinDestroyWindow(hwnd);
+}
+
+TEST_F(Messages, KeyInputGoesToTheFocusWindow) {
+  HWND hwnd = Create(HWND_DESKTOP, 1);
+  WinSetFocus(HWND_DESKTOP, hwnd);
+  ASSERT_TRUE(PmInputKey(KC_VIRTUALKEY | KC_SCANCODE, 28, 0, VK_ENTER));
+  QMSG qmsg;
+  ASSERT_TRUE(WinGetMsg(hab_, &qmsg, NULLHANDLE, 0, 0));
+  EXPECT_EQ(qmsg.hwnd, hwnd);
+  EXPECT_EQ(qmsg.msg, ULONG{WM_CHAR});
+  EXPECT_EQ(SHORT1FROMMP(qmsg.mp1), KC_VIRTUALKEY | KC_SCANCODE);
+  EXPECT_EQ(CHAR4FROMMP(qmsg.mp1), 28);
+  EXPECT_EQ(SHORT2FROMMP(qmsg.mp2), VK_ENTER);
+  EXPECT_TRUE(WinGetKeyState(HWND_DESKTOP, VK_ENTER) & 0x8000);
+  PmInputKey(KC_VIRTUALKEY | KC_KEYUP, 28, 0, VK_ENTER);
+  EXPECT_FALSE(WinGetKeyState(HWND_DESKTOP, VK_ENTER) & 0x8000);
+  WinDestroyWindow(hwnd);
+}
+
+}  // namespace
