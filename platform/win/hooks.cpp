@@ -6,13 +6,16 @@
 // generation (one atomic load) whenever it sends or retrieves a message;
 // when it changed, the thread rebuilds its list of hook procedures, loading
 // newly registered modules into the process. A hook goes away when it is
-// released, or when its installer has died: while hooks exist, a thread
-// checks their installers a few times a second and removes the dead ones.
+// released, or when its installer has died: once a process has seen system
+// hooks, a watcher thread of its own checks the installers a few times a
+// second and removes the dead ones, so that the message path itself never
+// pays for more than the one load.
 #include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <cstring>
 #include <fstream>
 #include <optional>
@@ -108,8 +111,31 @@ void RemoveDeadHooks(const std::vector<std::uint32_t>& dead) {
 struct ThreadHooks {
   std::uint32_t generation = ~0u;
   std::vector<LoadedHook> hooks;  // newest first
-  std::chrono::steady_clock::time_point nextCheck;
 };
+
+// Removes the hooks whose installers died, a few times a second, for as long
+// as the process lives.
+void WatchInstallers(PmShared* shared) {
+  for (;;) {
+    std::this_thread::sleep_for(kLivenessInterval);
+    std::vector<std::uint32_t> dead;
+    {
+      RegistryLock lock;
+      if (!lock.owned()) continue;
+      for (const SystemHook& hook : shared->hooks)
+        if (hook.serial && !InstallerAlive(hook)) dead.push_back(hook.serial);
+    }
+    if (!dead.empty()) RemoveDeadHooks(dead);
+  }
+}
+
+void StartWatcher(PmShared* shared) {
+  static const bool started = [shared] {
+    std::thread(WatchInstallers, shared).detach();
+    return true;
+  }();
+  (void)started;
+}
 
 thread_local ThreadHooks t_hooks;
 
@@ -133,21 +159,17 @@ void Rebuild(PmShared* shared, std::uint32_t generation) {
   }
   t_hooks.hooks = std::move(hooks);
   t_hooks.generation = generation;
-  t_hooks.nextCheck = std::chrono::steady_clock::now() + kLivenessInterval;
+  if (!entries.empty()) StartWatcher(shared);
   if (!dead.empty()) RemoveDeadHooks(dead);
 }
 
 // The system hooks for this thread: the cost when nothing changed is one
-// atomic load, plus a clock read while hooks exist.
+// atomic load.
 const std::vector<LoadedHook>& SystemHooks() {
   PmShared* shared = Shared();
   if (!shared) return t_hooks.hooks;
   std::uint32_t generation = shared->hookGeneration.load(std::memory_order_acquire);
-  if (generation != t_hooks.generation) {
-    Rebuild(shared, generation);
-  } else if (!t_hooks.hooks.empty() && std::chrono::steady_clock::now() >= t_hooks.nextCheck) {
-    Rebuild(shared, generation);
-  }
+  if (generation != t_hooks.generation) Rebuild(shared, generation);
   return t_hooks.hooks;
 }
 

@@ -69,6 +69,11 @@ struct Window {
   Queue* queue;
   std::vector<PresParam> presParams;
   HWND focusSave = NULLHANDLE;  // top-level windows: the focus to give back on activation
+  // The position to go back to from minimised or maximised.
+  struct {
+    LONG x = 0, y = 0, cx = 0, cy = 0;
+    bool saved = false;
+  } restore;
   bool destroying = false;
 };
 

@@ -20,20 +20,11 @@ void Reorder(Window* window, HWND behind) {
   kids.insert(behind == HWND_TOP || it == kids.end() ? kids.begin() : it + 1, window->hwnd);
 }
 
-// Minimising and maximising keep the restored position in the window.
-struct RestoreInfo {
-  LONG x, y, cx, cy;
-};
-std::map<HWND, RestoreInfo>& Restore() {
-  static auto* info = new std::map<HWND, RestoreInfo>;
-  return *info;
-}
-
 ULONG ApplyMinMax(Window* window, SWP& swp) {
   ULONG awp = 0;
   if (swp.fl & (SWP_MINIMIZE | SWP_MAXIMIZE)) {
     if (!(window->style & (WS_MINIMIZED | WS_MAXIMIZED)))
-      Restore()[window->hwnd] = {window->x, window->y, window->cx, window->cy};
+      window->restore = {window->x, window->y, window->cx, window->cy, true};
     window->style &= ~(WS_MINIMIZED | WS_MAXIMIZED);
     if (swp.fl & SWP_MAXIMIZE) {
       window->style |= WS_MAXIMIZED;
@@ -49,14 +40,13 @@ ULONG ApplyMinMax(Window* window, SWP& swp) {
     }
   } else if ((swp.fl & SWP_RESTORE) && (window->style & (WS_MINIMIZED | WS_MAXIMIZED))) {
     window->style &= ~(WS_MINIMIZED | WS_MAXIMIZED);
-    auto it = Restore().find(window->hwnd);
-    if (it != Restore().end()) {
-      swp.x = it->second.x;
-      swp.y = it->second.y;
-      swp.cx = it->second.cx;
-      swp.cy = it->second.cy;
+    if (window->restore.saved) {
+      swp.x = window->restore.x;
+      swp.y = window->restore.y;
+      swp.cx = window->restore.cx;
+      swp.cy = window->restore.cy;
       swp.fl |= SWP_MOVE | SWP_SIZE;
-      Restore().erase(it);
+      window->restore.saved = false;
     }
     awp = AWP_RESTORED;
   }
