@@ -5,6 +5,7 @@
 // the automatic kinds changing their check state first. A disabled button
 // ignores clicks and input.
 #include "controls.h"
+#include "painting.h"
 
 namespace pm {
 namespace {
@@ -18,6 +19,14 @@ constexpr LONG kPressedWord = 4;
 ULONG Style(HWND hwnd) { return WinQueryWindowULong(hwnd, QWL_STYLE); }
 ULONG Kind(HWND hwnd) { return Style(hwnd) & BS_PRIMARYSTYLES; }
 bool IsRadio(HWND hwnd) { return Kind(hwnd) == BS_RADIOBUTTON || Kind(hwnd) == BS_AUTORADIOBUTTON; }
+
+// A change of what the button shows (its check state, its highlight) is
+// painted.
+void SetState(HWND hwnd, LONG word, USHORT value) {
+  if (WinQueryWindowUShort(hwnd, word) == value) return;
+  WinSetWindowUShort(hwnd, word, value);
+  WinInvalidateRect(hwnd, nullptr, FALSE);
+}
 
 bool IsButton(HWND hwnd) {
   Window* window = WindowOf(hwnd);
@@ -35,7 +44,7 @@ void UncheckGroupOf(HWND hwnd) {
   }
   for (HWND h = first; h; h = WinQueryWindow(h, QW_NEXT)) {
     if (h != first && (Style(h) & WS_GROUP)) break;
-    if (h != hwnd && IsButton(h) && Kind(h) == BS_AUTORADIOBUTTON) WinSetWindowUShort(h, kCheckWord, 0);
+    if (h != hwnd && IsButton(h) && Kind(h) == BS_AUTORADIOBUTTON) SetState(h, kCheckWord, 0);
   }
 }
 
@@ -53,12 +62,12 @@ MRESULT Click(HWND hwnd) {
                  MPFROM2SHORT(CMDSRC_PUSHBUTTON, TRUE));
       break;
     case BS_AUTOCHECKBOX:
-      WinSetWindowUShort(hwnd, kCheckWord, WinQueryWindowUShort(hwnd, kCheckWord) ? 0 : 1);
+      SetState(hwnd, kCheckWord, WinQueryWindowUShort(hwnd, kCheckWord) ? 0 : 1);
       Notify(hwnd, BN_CLICKED);
       break;
     case BS_AUTORADIOBUTTON:
       UncheckGroupOf(hwnd);
-      WinSetWindowUShort(hwnd, kCheckWord, 1);
+      SetState(hwnd, kCheckWord, 1);
       Notify(hwnd, BN_CLICKED);
       break;
     default:
@@ -72,15 +81,19 @@ MRESULT Click(HWND hwnd) {
 MRESULT SetDefault(HWND hwnd, bool set) {
   if (set) {
     for (HWND h = WinQueryWindow(WinQueryWindow(hwnd, QW_PARENT), QW_TOP); h; h = WinQueryWindow(h, QW_NEXT))
-      if (h != hwnd && IsButton(h) && Kind(h) == BS_PUSHBUTTON) WinSetWindowBits(h, QWL_STYLE, 0, BS_DEFAULT);
+      if (h != hwnd && IsButton(h) && Kind(h) == BS_PUSHBUTTON && (Style(h) & BS_DEFAULT)) {
+        WinSetWindowBits(h, QWL_STYLE, 0, BS_DEFAULT);
+        WinInvalidateRect(h, nullptr, FALSE);
+      }
   }
   WinSetWindowBits(hwnd, QWL_STYLE, set ? BS_DEFAULT : 0, BS_DEFAULT);
+  WinInvalidateRect(hwnd, nullptr, FALSE);
   return MRFROMLONG(TRUE);
 }
 
 MRESULT Swap(HWND hwnd, LONG word, USHORT value) {
   USHORT previous = WinQueryWindowUShort(hwnd, word);
-  WinSetWindowUShort(hwnd, word, value);
+  SetState(hwnd, word, value);
   return MRFROMLONG(previous);
 }
 
@@ -102,7 +115,7 @@ MRESULT ButtonDown(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   if (!(Style(hwnd) & BS_NOPOINTERFOCUS)) WinSetFocus(HWND_DESKTOP, hwnd);
   WinSetCapture(HWND_DESKTOP, hwnd);
   WinSetWindowUShort(hwnd, kPressedWord, TRUE);
-  WinSetWindowUShort(hwnd, kHiliteWord, TRUE);
+  SetState(hwnd, kHiliteWord, TRUE);
   return MRFROMLONG(TRUE);
 }
 
@@ -110,7 +123,7 @@ MRESULT ButtonDown(HWND hwnd, MPARAM mp1, MPARAM mp2) {
 MRESULT ButtonUp(HWND hwnd, MPARAM mp1) {
   if (!WinQueryWindowUShort(hwnd, kPressedWord)) return MRFROMLONG(TRUE);
   WinSetWindowUShort(hwnd, kPressedWord, FALSE);
-  WinSetWindowUShort(hwnd, kHiliteWord, FALSE);
+  SetState(hwnd, kHiliteWord, FALSE);
   if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
   RECTL rect;
   WinQueryWindowRect(hwnd, &rect);
@@ -150,6 +163,12 @@ MRESULT EXPENTRY ButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return ButtonDown(hwnd, mp1, mp2);
     case WM_BUTTON1UP:
       return ButtonUp(hwnd, mp1);
+    case WM_PAINT:
+      PaintButton(hwnd, WinQueryWindowUShort(hwnd, kCheckWord), WinQueryWindowUShort(hwnd, kHiliteWord));
+      return nullptr;
+    case WM_SETFOCUS:  // the focus dots come and go
+      WinInvalidateRect(hwnd, nullptr, FALSE);
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case WM_CHAR:
       if (!WinIsWindowEnabled(hwnd)) return MRFROMLONG(TRUE);
       return Char(hwnd, mp1, mp2);

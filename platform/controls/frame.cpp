@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "controls.h"
+#include "painting.h"
 
 namespace pm {
 namespace {
@@ -154,6 +155,10 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return QueryTrackInfo(hwnd, SHORT1FROMMP(mp1), static_cast<TRACKINFO*>(mp2));
     case WM_ACTIVATE:
       Send(WinWindowFromID(hwnd, FID_TITLEBAR), TBM_SETHILITE, mp1);
+      WinInvalidateRect(hwnd, nullptr, FALSE);  // the border shows it too
+      return nullptr;
+    case WM_PAINT:
+      PaintFrame(hwnd);
       return nullptr;
     case WM_SETICON:
       if (FrameData* data = FrameDataOf(hwnd)) data->icon = LONGFROMMP(mp1);

@@ -2,6 +2,7 @@
 // its style, the text kept as its window text), images (SS_ICON, SS_BITMAP,
 // SS_SYSICON, whose handle SM_SETHANDLE sets), group boxes and rectangles.
 #include "controls.h"
+#include "painting.h"
 
 namespace pm {
 
@@ -28,7 +29,11 @@ MRESULT EXPENTRY StaticWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case SM_SETHANDLE:
       if (!HoldsImage(hwnd)) return MRFROMLONG(FALSE);
       WinSetWindowULong(hwnd, kHandleWord, LONGFROMMP(mp1));
+      WinInvalidateRect(hwnd, nullptr, FALSE);
       return MRFROMLONG(TRUE);
+    case WM_PAINT:
+      PaintStatic(hwnd);
+      return nullptr;
     case SM_QUERYHANDLE:
       return MRFROMLONG(HoldsImage(hwnd) ? WinQueryWindowULong(hwnd, kHandleWord) : 0);
     case WM_QUERYDLGCODE:

@@ -7,3 +7,6 @@
 #include "os2/module.h"
 #include "os2/win.h"
 #include "os2/pminput.h"
+#include "os2/gpi.h"
+#include "os2/pmscreenshot.h"
+#include "os2/prf.h"

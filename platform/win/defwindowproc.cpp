@@ -1,6 +1,7 @@
 // The default window procedure.
 #include <cstring>
 
+#include "os2/gpi.h"
 #include "pm.h"
 
 namespace pm {
@@ -42,8 +43,20 @@ extern "C" MRESULT EXPENTRY WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, M
       return nullptr;
     case WM_QUERYWINDOWPARAMS:
       return QueryWindowParams(window, static_cast<WNDPARAMS*>(mp1));
-    case WM_SETWINDOWPARAMS:
-      return SetWindowParams(window, static_cast<const WNDPARAMS*>(mp1));
+    case WM_SETWINDOWPARAMS: {
+      MRESULT set = SetWindowParams(window, static_cast<const WNDPARAMS*>(mp1));
+      WinInvalidateRect(hwnd, nullptr, FALSE);  // what it shows may be its text
+      return set;
+    }
+    case WM_PAINT: {  // nothing to draw: what was to be painted counts as painted
+      HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
+      WinEndPaint(hps);
+      return nullptr;
+    }
+    case WM_ENABLE:
+    case WM_PRESPARAMCHANGED:
+      WinInvalidateRect(hwnd, nullptr, TRUE);
+      return nullptr;
     case WM_WINDOWPOSCHANGED: {
       const SWP* swp = static_cast<const SWP*>(mp1);
       if (swp && (swp[0].fl & SWP_SIZE) && (swp[0].cx != swp[1].cx || swp[0].cy != swp[1].cy))

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "paint.h"
 #include "pm.h"
 
 namespace pm {
@@ -50,14 +51,16 @@ Clock::time_point NextTimerDue(const Queue* queue) {
   return next;
 }
 
-// One retrieval step: a posted message, else a due timer. Input hooks see
-// every message retrieved; one that a hook consumes is gone.
+// One retrieval step: a posted message, else a WM_PAINT for a window with
+// something to paint, else a due timer. Input hooks see every posted and
+// timer message retrieved; one that a hook consumes is gone.
 bool Retrieve(Queue* queue, QMSG& out, HWND hwndFilter, ULONG first, ULONG last, bool remove) {
   for (;;) {
     QMSG qmsg;
-    if (!TakePosted(queue, qmsg, hwndFilter, first, last, remove) &&
-        !TakeTimer(queue, qmsg, hwndFilter, first, last, remove))
-      return false;
+    if (!TakePosted(queue, qmsg, hwndFilter, first, last, remove)) {
+      if (TakePaintMessage(queue, out, hwndFilter, first, last)) return true;
+      if (!TakeTimer(queue, qmsg, hwndFilter, first, last, remove)) return false;
+    }
     if (qmsg.time == 0) qmsg.time = MsgTimeNow();
     if (CallInputHooks(qmsg, remove ? PM_REMOVE : PM_NOREMOVE)) {
       if (!remove) TakePosted(queue, qmsg, hwndFilter, first, last, true);
@@ -130,6 +133,7 @@ BOOL APIENTRY WinGetMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst,
     return FALSE;
   }
   while (!Retrieve(queue, *pqmsg, hwndFilter, msgFilterFirst, msgFilterLast, true)) {
+    TakeIdleScreenshots();
     std::unique_lock lock(queue->mutex);
     auto due = NextTimerDue(queue);
     auto ready = [&] {

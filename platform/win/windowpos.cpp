@@ -1,6 +1,7 @@
 // Window positions, sizes, z-order and visibility, and the geometry queries.
 #include <algorithm>
 
+#include "paint.h"
 #include "pm.h"
 #include "shared.h"
 
@@ -91,6 +92,7 @@ BOOL SetOnePos(SWP swp) {
   pair[0].cy = window->cy;
   if (swp.fl & (SWP_MOVE | SWP_SIZE | SWP_ZORDER | SWP_SHOW | SWP_HIDE | SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE))
     Send(hwnd, WM_WINDOWPOSCHANGED, pair, MPFROMLONG(awp));
+  RepaintAfterPosChange(hwnd, old, swp.fl);
   if ((swp.fl & SWP_ACTIVATE) && WindowOf(hwnd)) WinSetActiveWindow(HWND_DESKTOP, hwnd);
   return TRUE;
 }

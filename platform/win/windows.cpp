@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "os2/gpi.h"
+#include "paint.h"
 #include "pm.h"
 
 namespace pm {
@@ -65,6 +67,7 @@ void DestroyTree(HWND hwnd) {
     std::erase_if(queue->posted, [hwnd](const QMSG& m) { return m.hwnd == hwnd; });
   }
   std::erase_if(PointerWords(), [hwnd](const auto& entry) { return entry.first.first == hwnd; });
+  ForgetPainting(hwnd);
   Windows().Remove(hwnd);
 }
 
@@ -167,6 +170,7 @@ HWND APIENTRY WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULON
   }
   if (!WindowOf(hwnd)) return NULLHANDLE;
   if (cx || cy) Send(hwnd, WM_SIZE, MPFROM2SHORT(0, 0), MPFROM2SHORT(cx, cy));
+  if (flStyle & WS_VISIBLE) WinInvalidateRect(hwnd, nullptr, TRUE);
   return hwnd;
 }
 

@@ -140,3 +140,65 @@ typedef struct _COUNTRYCODE {
 APIRET APIENTRY DosMapCase(ULONG cb, const COUNTRYCODE* pcc, PCHAR pch);
 
 }  // extern "C"
+
+// ---- Sessions -------------------------------------------------------------------
+
+extern "C" {
+
+typedef ULONG PID;
+typedef PID* PPID;
+
+#define SSF_RELATED_INDEPENDENT 0
+#define SSF_RELATED_CHILD 1
+#define SSF_FGBG_FORE 0
+#define SSF_FGBG_BACK 1
+#define SSF_INHERTOPT_SHELL 0
+#define SSF_INHERTOPT_PARENT 1
+#define SSF_TYPE_DEFAULT 0
+#define SSF_TYPE_FULLSCREEN 1
+#define SSF_TYPE_WINDOWABLEVIO 2
+#define SSF_TYPE_PM 3
+
+// The session manager's start data, fields in OS/2's order. OS/2's structure
+// is 60 bytes with 32-bit pointers; here the pointers are the host's, so the
+// structure is larger, and Length 60 (the full OS/2 structure) is accepted
+// as meaning all of it.
+typedef struct _STARTDATA {
+  USHORT Length;
+  USHORT Related;
+  USHORT FgBg;
+  USHORT TraceOpt;
+  PSZ PgmTitle;
+  PSZ PgmName;
+  PBYTE PgmInputs;
+  PBYTE TermQ;
+  PBYTE Environment;
+  USHORT InheritOpt;
+  USHORT SessionType;
+  PSZ IconFile;
+  ULONG PgmHandle;
+  USHORT PgmControl;
+  USHORT InitXPos;
+  USHORT InitYPos;
+  USHORT InitXSize;
+  USHORT InitYSize;
+  USHORT Reserved;
+  PSZ ObjectBuffer;
+  ULONG ObjectBuffLen;
+} STARTDATA, *PSTARTDATA;
+
+// Starts a Presentation Manager program (SessionType SSF_TYPE_PM) by its
+// OS/2 path as an independent session (Related 0): a process of its own
+// session that outlives its starter and is never its child, in the
+// background, without a console (its standard handles are /dev/null) and
+// with no other handle of the starter. PgmInputs are its arguments,
+// separated by blanks; Environment, when given, is its environment (NAME=VALUE
+// strings each ending with a NUL, and a NUL after the last), else it gets the
+// starter's. A program that cannot be started fails at once with the error of
+// the start (ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED,
+// ERROR_BAD_EXE_FORMAT). Other session types and related sessions give
+// ERROR_INVALID_PARAMETER. *pidSession and *ppid, when asked for, receive the
+// session id and the process id (the same number here).
+APIRET APIENTRY DosStartSession(PSTARTDATA psd, PULONG pidSession, PPID ppid);
+
+}  // extern "C"

@@ -723,6 +723,13 @@ typedef BOOL(EXPENTRY* PFNINPUTHOOK)(HAB hab, PQMSG pQmsg, ULONG fs);
 #define PMERR_NOT_IN_A_PM_SESSION 0x1056
 #define PMERR_MSG_QUEUE_ALREADY_EXISTS 0x1060
 #define PMERR_INVALID_PARAMETERS 0x1208
+// Profile (PrfXxx) errors. The codes of an invalid profile handle and of a
+// missing key are OS/2's as far as known; the others are this platform's choice.
+#define PMERR_OPENING_INI_FILE 0x1106      // directory missing or file unreadable
+#define PMERR_INI_WRITE_FAIL 0x110E        // the file could not be replaced
+#define PMERR_INI_FILE_CORRUPT 0x1115      // the file is not a profile
+#define PMERR_INVALID_INI_FILE_HANDLE 0x1116
+#define PMERR_NOT_IN_IDX 0x1119            // no such application or key
 
 // ---- Functions ------------------------------------------------------------------------
 

@@ -10,6 +10,7 @@ using Messages = PmFixture;
 TEST_F(Messages, PostedMessagesComeInOrderAndFiltered) {
   HWND a = Create(HWND_DESKTOP, 1);
   HWND b = Create(HWND_DESKTOP, 2);
+  for (HWND shown : {a, b}) WinUpdateWindow(shown);  // their first WM_PAINT is not what this is about
   WinPostMsg(a, WM_USER + 1, MPFROMLONG(1), nullptr);
   WinPostMsg(b, WM_USER + 2, nullptr, nullptr);
   WinPostMsg(a, WM_USER + 3, nullptr, nullptr);
@@ -37,6 +38,7 @@ TEST_F(Messages, PostedMessagesComeInOrderAndFiltered) {
 
 TEST_F(Messages, PostFromAnotherThreadWakesTheLoop) {
   HWND hwnd = Create(HWND_DESKTOP, 1);
+  WinUpdateWindow(hwnd);
   std::thread poster([hwnd] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     WinPostMsg(hwnd, WM_USER + 7, nullptr, nullptr);
@@ -50,6 +52,7 @@ TEST_F(Messages, PostFromAnotherThreadWakesTheLoop) {
 
 TEST_F(Messages, TimersComeAsWmTimerWithTheirId) {
   HWND hwnd = Create(HWND_DESKTOP, 1);
+  WinUpdateWindow(hwnd);
   ASSERT_EQ(WinStartTimer(hab_, hwnd, 5, 20), 5u);
   QMSG qmsg;
   ASSERT_TRUE(WinGetMsg(hab_, &qmsg, NULLHANDLE, 0, 0));

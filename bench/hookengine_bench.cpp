@@ -1,0 +1,178 @@
+// Whole-process benchmark of the hook engine: the real hook host started as
+// the control program's load starts it, in a namespace of the benchmark's own.
+//   - the time from a message box's creation to its end by a press profile,
+//     with 10 and with 1000 profiles in the published list (the matching
+//     profile is the last one, so every look-up walks the whole list);
+//   - the cost per message of the installed hooks for messages that are not
+//     a message box's focus change (sent, and posted and retrieved), as a
+//     ratio against the same loop without hooks.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "actionprflist.h"
+#include "moltrax_names.h"
+#include "os2.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kMessages = 200000;
+constexpr int kBoxes = 200;
+constexpr int kWarmUpBoxes = 5;
+
+std::string ProfileText(int i) {
+  char sz[32];
+  std::snprintf(sz, sizeof sz, "Profile text no %04d", i);
+  return sz;
+}
+
+// A private list of cProfiles press profiles for MBID_OK, freed on the way out.
+class ProfileList {
+ public:
+  explicit ProfileList(int cProfiles) {
+    ResetActionPrfList(&pList_, ACTIONPRFLIST_PAGECB);
+    for (int i = 0; i < cProfiles; ++i) {
+      const std::string text = ProfileText(i);
+      std::vector<BYTE> record(ACTIONPRF_FIXEDCB + text.size() + 1);
+      auto* pPrf = reinterpret_cast<PActionPrf>(record.data());
+      pPrf->ulButtonId = MBID_OK;
+      pPrf->ulAction = ACTION_PRESS;
+      pPrf->fActive = 1;
+      text.copy(pPrf->szMessage, text.size());
+      AppendActionPrf(pList_, pPrf);
+    }
+  }
+  ~ProfileList() { DosFreeMem(pList_); }
+  ProfileList(const ProfileList&) = delete;
+  ProfileList& operator=(const ProfileList&) = delete;
+  PActionPrfList get() const { return pList_; }
+
+ private:
+  PActionPrfList pList_ = nullptr;
+};
+
+// The hook host, loaded as the control program loads it and unloaded by
+// TERMINATE when the object goes.
+class HookHost {
+ public:
+  HookHost(const ProfileList& list, const std::string& path) {
+    HEV hevStartup = NULLHANDLE;
+    PActionPrfList pShared = nullptr;
+    DosCreateEventSem(SEM_STARTUP, &hevStartup, 0, FALSE);
+    PublishActionPrfList(list.get(), &pShared, TRUE);
+    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+    ok_ = posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, environ) == 0 &&
+          DosWaitEventSem(hevStartup, 60000) == NO_ERROR;
+    DosFreeMem(pShared);
+    DosCloseEventSem(hevStartup);
+  }
+  ~HookHost() {
+    HEV hev = NULLHANDLE;
+    if (DosOpenEventSem(SEM_TERMINATE, &hev) == NO_ERROR) {
+      DosPostEventSem(hev);
+      DosCloseEventSem(hev);
+    }
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+  }
+  HookHost(const HookHost&) = delete;
+  HookHost& operator=(const HookHost&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool ok_ = false;
+};
+
+MRESULT EXPENTRY BenchProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  return msg == WM_USER ? nullptr : WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+double NanosPerSend(HWND hwnd) {
+  const auto start = Clock::now();
+  for (int i = 0; i < kMessages; ++i) WinSendMsg(hwnd, WM_USER, MPVOID, MPVOID);
+  return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / kMessages;
+}
+
+double NanosPerPostAndGet(HAB hab, HWND hwnd) {
+  QMSG qmsg;
+  const auto start = Clock::now();
+  for (int i = 0; i < kMessages; ++i) {
+    WinPostMsg(hwnd, WM_USER, MPVOID, MPVOID);
+    WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0);
+    WinDispatchMsg(hab, &qmsg);
+  }
+  return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / kMessages;
+}
+
+// Median and mean in microseconds of the boxes' lives, from creation to the
+// end by the press profile; -1 when a box was not answered.
+std::pair<double, double> BoxMicros(const std::string& text) {
+  std::vector<double> micros;
+  for (int i = 0; i < kWarmUpBoxes + kBoxes; ++i) {
+    const auto start = Clock::now();
+    const ULONG result = WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text.c_str(), "Bench", 0, MB_OKCANCEL);
+    const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    if (result != MBID_OK) return {-1, -1};
+    if (i >= kWarmUpBoxes) micros.push_back(us);
+  }
+  std::sort(micros.begin(), micros.end());
+  double sum = 0;
+  for (double us : micros) sum += us;
+  return {micros[micros.size() / 2], sum / micros.size()};
+}
+
+}  // namespace
+
+int main() {
+  char szNamespace[] = "/tmp/hookengine_bench.XXXXXX";
+  if (!mkdtemp(szNamespace)) return 1;
+  setenv("OS2_NAMESPACE", szNamespace, 1);
+  unsetenv("OS2_RECORD");
+  unsetenv("DISPLAY");
+  const std::string hostPath =
+      (std::filesystem::canonical("/proc/self/exe").parent_path() / "MLTRXHK.BIN").string();
+  // Headless boxes are also written to standard error; keep the report readable.
+  std::fflush(stderr);
+  std::freopen("/dev/null", "w", stderr);
+
+  HAB hab = WinInitialize(0);
+  HMQ hmq = WinCreateMsgQueue(hab, 0);
+  WinRegisterClass(hab, "Bench", BenchProc, 0, 0);
+  HWND hwnd = WinCreateWindow(HWND_OBJECT, "Bench", "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
+
+  const double sendBare = NanosPerSend(hwnd), postBare = NanosPerPostAndGet(hab, hwnd);
+  for (int cProfiles : {10, 1000}) {
+    ProfileList list(cProfiles);
+    HookHost host(list, hostPath);
+    if (!host.ok()) {
+      std::printf("the hook host did not start\n");
+      return 1;
+    }
+    if (cProfiles == 10) {
+      const double sendHooked = NanosPerSend(hwnd), postHooked = NanosPerPostAndGet(hab, hwnd);
+      std::printf("sent message:           %7.1f ns bare, %7.1f ns hooked, ratio %.2f\n", sendBare, sendHooked,
+                  sendHooked / sendBare);
+      std::printf("posted+retrieved:       %7.1f ns bare, %7.1f ns hooked, ratio %.2f\n", postBare, postHooked,
+                  postHooked / postBare);
+    }
+    const auto [median, mean] = BoxMicros(ProfileText(cProfiles - 1));
+    std::printf("box answered, %4d profiles: median %7.1f us, mean %7.1f us (%d boxes)\n", cProfiles, median, mean,
+                kBoxes);
+  }
+  WinDestroyMsgQueue(hmq);
+  WinTerminate(hab);
+  std::filesystem::remove_all(szNamespace);
+  return 0;
+}

@@ -1,0 +1,87 @@
+#include "hookhostcontrol.h"
+
+#include <string>
+
+#include "actionprflist.h"
+#include "moltrax_names.h"
+
+namespace {
+
+constexpr ULONG kStartupTimeout = 60000;
+constexpr ULONG kUnloadPoll = 100;
+constexpr char kHostProgram[] = "\\MLTRXHK.BIN";
+
+class EventSem {
+ public:
+  EventSem() = default;
+  ~EventSem() {
+    if (hev_) DosCloseEventSem(hev_);
+  }
+  EventSem(const EventSem&) = delete;
+  EventSem& operator=(const EventSem&) = delete;
+
+  APIRET Create(PCSZ pszName) { return DosCreateEventSem(pszName, &hev_, 0, FALSE); }
+  APIRET Open(PCSZ pszName) { return DosOpenEventSem(pszName, &hev_); }
+  HEV get() const { return hev_; }
+
+ private:
+  HEV hev_ = NULLHANDLE;
+};
+
+// This process's access to the shared block, given back on the way out: the
+// host's own access keeps the block alive once it has attached.
+struct SharedBlockAccess {
+  ~SharedBlockAccess() {
+    if (pList) DosFreeMem(pList);
+  }
+  PActionPrfList pList = nullptr;
+};
+
+APIRET StartHost(const ProfileData* pData) {
+  std::string program = std::string(pData->szCallDir) + kHostProgram;
+  CHAR szFailedObject[950] = {};
+  STARTDATA sd{};
+  sd.Length = 60;
+  sd.Related = SSF_RELATED_INDEPENDENT;
+  sd.FgBg = SSF_FGBG_BACK;
+  sd.PgmName = program.data();
+  sd.InheritOpt = SSF_INHERTOPT_PARENT;
+  sd.SessionType = SSF_TYPE_PM;
+  sd.ObjectBuffer = szFailedObject;
+  sd.ObjectBuffLen = sizeof szFailedObject;
+  ULONG idSession = 0;
+  PID pid = 0;
+  return DosStartSession(&sd, &idSession, &pid);
+}
+
+}  // namespace
+
+APIRET LoadHookHost(ProfileData* pData) {
+  if (!pData || !pData->pActionPrfList) return ERROR_INVALID_PARAMETER;
+  if (QueryHookHost() == NO_ERROR) return ERROR_ACCESS_DENIED;
+  EventSem startup;
+  APIRET rc = startup.Create(SEM_STARTUP);
+  if (rc != NO_ERROR) return rc;
+  SharedBlockAccess shared;
+  rc = PublishActionPrfList(pData->pActionPrfList, &shared.pList, TRUE);
+  if (rc == NO_ERROR) rc = StartHost(pData);
+  if (rc == NO_ERROR) rc = DosWaitEventSem(startup.get(), kStartupTimeout);
+  return rc;
+}
+
+APIRET UnloadHookHost() {
+  {
+    EventSem terminate;
+    if (terminate.Open(SEM_TERMINATE) != NO_ERROR) return ERROR_ACCESS_DENIED;
+    if (DosPostEventSem(terminate.get()) != NO_ERROR) return 1;
+  }
+  DosSleep(kUnloadPoll);
+  // The host closes TERMINATE as the last step of its clean-up.
+  while (QueryHookHost() == NO_ERROR) DosSleep(kUnloadPoll);
+  return NO_ERROR;
+}
+
+APIRET QueryHookHost() {
+  EventSem terminate;
+  return terminate.Open(SEM_TERMINATE);
+}

@@ -1,0 +1,168 @@
+#include "profiledata.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "actionprflist.h"
+#include "actionprfwalk.h"
+#include "predefined.h"
+
+namespace {
+
+constexpr char kApp[] = "Moltrax!";
+constexpr char kIniName[] = "\\MOLTRAX.INI";
+constexpr char kDefaultVersion[] = "V2.0";
+constexpr char kDefaultLanguage[] = "ENG";
+constexpr char kTestWrite[] = "TestWrite";
+
+APIRET LastPmError(HAB hab) { return ERRORIDERROR(WinGetLastError(hab)); }
+
+// The program's directory: its executable's name cut at the last backslash.
+APIRET QueryCallDir(ProfileData* pData) {
+  APIRET rc = DosQueryModuleName(NULLHANDLE, sizeof pData->szCallDir, pData->szCallDir);
+  if (rc != NO_ERROR) return rc;
+  if (char* pszSlash = std::strrchr(pData->szCallDir, '\\')) *pszSlash = '\0';
+  return NO_ERROR;
+}
+
+// Reads key into pv; true only when the value had exactly cb bytes.
+bool ReadExactly(HINI hini, const char* pszKey, void* pv, ULONG cb) {
+  ULONG cbRead = cb;
+  return PrfQueryProfileData(hini, kApp, pszKey, pv, &cbRead) && cbRead == cb;
+}
+
+// Opens the settings file in the directory of USER_INI, recording whether the
+// program was last called from another directory.
+APIRET OpenBesideUserIni(HAB hab, ProfileData* pData) {
+  PCSZ pszUserIni = nullptr;
+  APIRET rc = DosScanEnv("USER_INI", &pszUserIni);
+  if (rc != NO_ERROR) return rc;
+  std::snprintf(pData->szIniFile, sizeof pData->szIniFile, "%s", pszUserIni);
+  char* pszSlash = std::strrchr(pData->szIniFile, '\\');
+  if (!pszSlash) return ERROR_INVALID_DATA;
+  *pszSlash = '\0';
+  std::strncat(pData->szIniFile, kIniName, sizeof pData->szIniFile - std::strlen(pData->szIniFile) - 1);
+  pData->hini = PrfOpenProfile(hab, pData->szIniFile);
+  if (!pData->hini) return LastPmError(hab);
+  CHAR szStored[CCHMAXPATH] = {};
+  ULONG cb = sizeof szStored;
+  if (!PrfQueryProfileData(pData->hini, kApp, "CallDir", szStored, &cb) ||
+      std::strncmp(szStored, pData->szCallDir, sizeof szStored) != 0)
+    pData->fIniMoved = TRUE;
+  if (!PrfWriteProfileData(pData->hini, kApp, "CallDir", pData->szCallDir,
+                           static_cast<ULONG>(std::strlen(pData->szCallDir) + 1)))
+    return LastPmError(hab);
+  return NO_ERROR;
+}
+
+// Opens MOLTRAX.INI in the program's directory when a write there succeeds,
+// else beside the user profile.
+APIRET OpenSettingsFile(HAB hab, ProfileData* pData) {
+  const std::string file = std::string(pData->szCallDir) + kIniName;
+  if (file.size() >= sizeof pData->szIniFile) return ERROR_FILENAME_EXCED_RANGE;
+  std::memcpy(pData->szIniFile, file.c_str(), file.size() + 1);
+  pData->hini = PrfOpenProfile(hab, pData->szIniFile);
+  if (!pData->hini) return LastPmError(hab);
+  if (PrfWriteProfileData(pData->hini, kApp, kTestWrite, kTestWrite, sizeof kTestWrite)) {
+    PrfWriteProfileData(pData->hini, kApp, kTestWrite, nullptr, 0);
+    return NO_ERROR;
+  }
+  PrfCloseProfile(pData->hini);
+  pData->hini = NULLHANDLE;
+  return OpenBesideUserIni(hab, pData);
+}
+
+APIRET ReadSessionPrf(ProfileData* pData) {
+  delete pData->pSessionPrf;
+  pData->pSessionPrf = new (std::nothrow) SessionPrf{};
+  if (!pData->pSessionPrf) return ERROR_NOT_ENOUGH_MEMORY;
+  ULONG cb = sizeof(SessionPrf);
+  if (!PrfQueryProfileData(pData->hini, kApp, "SessionPrf", pData->pSessionPrf, &cb))
+    *pData->pSessionPrf = SessionPrf{1, 0, 0, 0};
+  return NO_ERROR;
+}
+
+// A stored list may be corrupt: it is cut at its first record that is not
+// whole inside the value as stored, so that nothing behind it is ever
+// published to the hooks.
+void CutToStoredValue(PActionPrfList pList, ULONG cbValue, ULONG cbCommitted) {
+  pList->cbCommitted = cbValue;
+  pList->ulCount = cbValue >= sizeof(ActionPrfList) ? MeasureActionPrfList(pList).ulCount : 0;
+  pList->cbCommitted = cbCommitted;
+}
+
+APIRET ReadActionPrfList(HAB hab, ProfileData* pData) {
+  ULONG cbValue = 0;
+  if (!PrfQueryProfileSize(pData->hini, kApp, "ActionPrfList", &cbValue))
+    return CreatePredefinedActionPrfs(hab, pData) == NO_ERROR ? NO_ERROR : LastPmError(hab);
+  APIRET rc = ResetActionPrfList(&pData->pActionPrfList, cbValue);
+  if (rc != NO_ERROR) return rc;
+  const ULONG cbCommitted = pData->pActionPrfList->cbCommitted;
+  ULONG cbRead = cbValue;
+  if (!PrfQueryProfileData(pData->hini, kApp, "ActionPrfList", pData->pActionPrfList, &cbRead)) {
+    rc = LastPmError(hab);
+    DosFreeMem(pData->pActionPrfList);
+    pData->pActionPrfList = nullptr;
+    return rc;
+  }
+  CutToStoredValue(pData->pActionPrfList, cbRead, cbCommitted);
+  RefreshPredefinedTexts(hab, pData->pActionPrfList);
+  return NO_ERROR;
+}
+
+}  // namespace
+
+APIRET LoadProfileData(HAB hab, ProfileData* pData, ULONG ulItems) {
+  if (!pData) return ERROR_INVALID_PARAMETER;
+  APIRET result = QueryCallDir(pData);
+  if (!pData->hini) {
+    APIRET rc = OpenSettingsFile(hab, pData);
+    if (rc != NO_ERROR) return rc;
+  }
+  if ((ulItems & PD_VERSION) && !ReadExactly(pData->hini, "Version", pData->szVersion, sizeof pData->szVersion))
+    std::memcpy(pData->szVersion, kDefaultVersion, sizeof kDefaultVersion);
+  if ((ulItems & PD_LANGUAGE) && !ReadExactly(pData->hini, "Language", pData->szLanguage, sizeof pData->szLanguage))
+    std::memcpy(pData->szLanguage, kDefaultLanguage, sizeof kDefaultLanguage);
+  if (ulItems & PD_WINDOWPOS) {
+    std::snprintf(pData->szSwpKey, sizeof pData->szSwpKey, "SWP_%ux%u",
+                  static_cast<ULONG>(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN)),
+                  static_cast<ULONG>(WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN)));
+    if (!ReadExactly(pData->hini, pData->szSwpKey, &pData->swpSettings, sizeof pData->swpSettings))
+      pData->swpSettings = SWP{};
+  }
+  if (ulItems & PD_SESSIONPRF) {
+    APIRET rc = ReadSessionPrf(pData);
+    if (rc != NO_ERROR) result = rc;
+  }
+  if (ulItems & PD_ACTIONPRFLIST) {
+    APIRET rc = ReadActionPrfList(hab, pData);
+    if (rc != NO_ERROR) return rc;
+  }
+  return result;
+}
+
+APIRET SaveProfileData(HAB hab, ProfileData* pData) {
+  if (!pData) return ERROR_INVALID_PARAMETER;
+  if (!pData->hini) return NO_ERROR;
+  // Only items the record holds are written, so that a value that failed to
+  // read is never overwritten or deleted.
+  if (pData->szSwpKey[0] &&
+      !PrfWriteProfileData(pData->hini, kApp, pData->szSwpKey, &pData->swpSettings, sizeof pData->swpSettings))
+    return LastPmError(hab);
+  if (pData->szVersion[0] &&
+      !PrfWriteProfileData(pData->hini, kApp, "Version", pData->szVersion, sizeof pData->szVersion))
+    return LastPmError(hab);
+  if (pData->pSessionPrf &&
+      !PrfWriteProfileData(pData->hini, kApp, "SessionPrf", pData->pSessionPrf, sizeof(SessionPrf)))
+    return LastPmError(hab);
+  if (pData->pActionPrfList) {
+    const ULONG cbList = CompactActionPrfList(pData->pActionPrfList);
+    if (!PrfWriteProfileData(pData->hini, kApp, "ActionPrfList", pData->pActionPrfList, cbList))
+      return LastPmError(hab);
+  }
+  if (!PrfCloseProfile(pData->hini)) return LastPmError(hab);
+  pData->hini = NULLHANDLE;
+  return NO_ERROR;
+}

@@ -1,0 +1,27 @@
+// Ids of the resource library's strings and messages that the control
+// program's core uses.
+#pragma once
+
+// Messages (RT_MESSAGE)
+#define IDM_HELP_FIRST 0x301  // 0x301 to 0x304: the help text, in four parts
+#define IDM_HELP_LAST 0x304
+#define IDM_TITLE_INITIALIZING 0x310
+#define IDM_TITLE_STATUS 0x311
+#define IDM_TITLE_UNLOADING 0x312
+#define IDM_INVALID_PARAMETER 0x320
+#define IDM_CANNOT_INITIALIZE 0x321
+#define IDM_ALREADY_ACTIVE 0x322
+#define IDM_ACTIVE 0x323
+#define IDM_NOT_ACTIVE 0x324
+#define IDM_CANNOT_UNLOAD 0x325
+#define IDM_LOADED 0x326
+#define IDM_UNLOADED 0x327
+#define IDM_INI_MOVED 0x32B
+#define IDM_GUI_ACTIVE 0x330
+
+// Resource kinds of LoadResText
+#define RESTEXT_STRING 5    // RT_STRING
+#define RESTEXT_MESSAGE 10  // RT_MESSAGE
+
+// Buffer sizes of the texts
+#define CCH_MESSAGE 950

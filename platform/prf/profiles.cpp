@@ -1,0 +1,150 @@
+// The profile API: open profiles by handle, each with the contents of its
+// file held in memory; every change is written through to the file at once.
+#include <map>
+#include <mutex>
+#include <string>
+#include <variant>
+
+#include "os2.h"
+#include "paths.h"
+#include "pm.h"
+#include "profilefile.h"
+
+namespace prf {
+namespace {
+
+struct OpenProfile {
+  std::string hostPath;
+  ProfileContents contents;
+};
+
+struct ProfileTable {
+  std::mutex mutex;
+  std::map<HINI, OpenProfile> profiles;
+  HINI next = 1;
+};
+
+ProfileTable& Table() {
+  static ProfileTable* table = new ProfileTable;  // lives until the process ends
+  return *table;
+}
+
+// The open profile of hini, with the table locked while the caller uses it.
+class LockedProfile {
+ public:
+  explicit LockedProfile(HINI hini) : lock_(Table().mutex) {
+    auto it = Table().profiles.find(hini);
+    if (it != Table().profiles.end()) profile_ = &it->second;
+  }
+  OpenProfile& operator*() const { return *profile_; }
+  OpenProfile* operator->() const { return profile_; }
+  explicit operator bool() const { return profile_ != nullptr; }
+
+ private:
+  std::lock_guard<std::mutex> lock_;
+  OpenProfile* profile_ = nullptr;
+};
+
+// Sets the last error; the FALSE (or null handle) of a failed call.
+ULONG Fail(USHORT error) {
+  pm::SetLastError(error);
+  return FALSE;
+}
+
+// The value of app/key, or null with the error set.
+const std::string* FindValue(const OpenProfile& profile, PCSZ app, PCSZ key) {
+  if (!app || !key) {
+    pm::SetLastError(PMERR_INVALID_PARAMETERS);
+    return nullptr;
+  }
+  auto application = profile.contents.find(app);
+  if (application != profile.contents.end()) {
+    auto value = application->second.find(key);
+    if (value != application->second.end()) return &value->second;
+  }
+  pm::SetLastError(PMERR_NOT_IN_IDX);
+  return nullptr;
+}
+
+// The contents after the write: a value stored, a key deleted (null data of
+// length 0) or an application deleted (null key). Deleting what is not there
+// is PMERR_NOT_IN_IDX.
+std::variant<ProfileContents, USHORT> Changed(ProfileContents contents, PCSZ app, PCSZ key,
+                                              const void* data, ULONG cb) {
+  if (!app || (!data && cb != 0)) return USHORT{PMERR_INVALID_PARAMETERS};
+  if (!key) {
+    if (contents.erase(app) == 0) return USHORT{PMERR_NOT_IN_IDX};
+    return contents;
+  }
+  if (data) {
+    contents[app][key].assign(static_cast<const char*>(data), cb);
+    return contents;
+  }
+  auto application = contents.find(app);
+  if (application == contents.end() || application->second.erase(key) == 0) {
+    return USHORT{PMERR_NOT_IN_IDX};
+  }
+  if (application->second.empty()) contents.erase(application);  // its last key went
+  return contents;
+}
+
+}  // namespace
+}  // namespace prf
+
+using namespace prf;
+
+extern "C" {
+
+HINI APIENTRY PrfOpenProfile(HAB, PCSZ pszFileName) {
+  auto hostPath = pszFileName ? os2::HostPathFromOs2(pszFileName) : std::nullopt;
+  if (!hostPath) return Fail(PMERR_OPENING_INI_FILE);
+  auto read = ReadProfileFile(*hostPath);
+  if (auto* error = std::get_if<USHORT>(&read)) return Fail(*error);
+  std::lock_guard guard(Table().mutex);
+  HINI hini = Table().next++;
+  Table().profiles[hini] = {*hostPath, std::get<ProfileContents>(std::move(read))};
+  return hini;
+}
+
+BOOL APIENTRY PrfCloseProfile(HINI hini) {
+  std::lock_guard guard(Table().mutex);
+  if (Table().profiles.erase(hini) == 0) return Fail(PMERR_INVALID_INI_FILE_HANDLE);
+  return TRUE;
+}
+
+BOOL APIENTRY PrfQueryProfileSize(HINI hini, PCSZ pszAppName, PCSZ pszKeyName, PULONG pcb) {
+  LockedProfile profile(hini);
+  if (!profile) return Fail(PMERR_INVALID_INI_FILE_HANDLE);
+  if (!pcb) return Fail(PMERR_INVALID_PARAMETERS);
+  const std::string* value = FindValue(*profile, pszAppName, pszKeyName);
+  if (!value) return FALSE;
+  *pcb = static_cast<ULONG>(value->size());
+  return TRUE;
+}
+
+BOOL APIENTRY PrfQueryProfileData(HINI hini, PCSZ pszAppName, PCSZ pszKeyName, PVOID pBuffer,
+                                  PULONG pcb) {
+  LockedProfile profile(hini);
+  if (!profile) return Fail(PMERR_INVALID_INI_FILE_HANDLE);
+  if (!pcb || (!pBuffer && *pcb != 0)) return Fail(PMERR_INVALID_PARAMETERS);
+  const std::string* value = FindValue(*profile, pszAppName, pszKeyName);
+  if (!value) return FALSE;
+  ULONG copied = std::min<ULONG>(*pcb, static_cast<ULONG>(value->size()));
+  if (copied) value->copy(static_cast<char*>(pBuffer), copied);
+  *pcb = copied;
+  return TRUE;
+}
+
+BOOL APIENTRY PrfWriteProfileData(HINI hini, PCSZ pszAppName, PCSZ pszKeyName, const void* pData,
+                                  ULONG cb) {
+  LockedProfile profile(hini);
+  if (!profile) return Fail(PMERR_INVALID_INI_FILE_HANDLE);
+  auto changed = Changed(profile->contents, pszAppName, pszKeyName, pData, cb);
+  if (auto* error = std::get_if<USHORT>(&changed)) return Fail(*error);
+  auto& contents = std::get<ProfileContents>(changed);
+  if (!ReplaceProfileFile(profile->hostPath, contents)) return Fail(PMERR_INI_WRITE_FAIL);
+  profile->contents = std::move(contents);
+  return TRUE;
+}
+
+}  // extern "C"

@@ -1,0 +1,111 @@
+// MLTRXENG: the English texts of Moltrax!, in code page 437. A carriage
+// return ("\r") is the line break of a message box; "\xFA" is the middle dot
+// and "\xAE" / "\xAF" are the guillemets. A literal is split where an escape
+// would otherwise swallow the hex digits behind it.
+#include "os2.h"
+
+OS2_RESOURCES(
+    // Status line of the Session page.
+    OS2_STRING(261, "Moltrax! is not loaded"),
+    OS2_STRING(262, "Moltrax! is not active"),
+    OS2_STRING(263, "Moltrax! is being loaded"),
+    OS2_STRING(264, "Moltrax! is being activated"),
+    OS2_STRING(265, "Moltrax! is active"),
+    OS2_STRING(266, "Moltrax! is being deactivated"),
+    OS2_STRING(267, "Moltrax! is being unloaded"),
+    // Titles of the action profile dialog and of the delete confirmation.
+    OS2_STRING(288, "Create a new action profile"),
+    OS2_STRING(289, "Edit an action profile"),
+    OS2_STRING(290, "Edit a predefined action profile"),
+    OS2_STRING(291, "Copy an action profile"),
+    OS2_STRING(292, "Delete an action profile"),
+    // Settings window title and the column titles of the profile lists.
+    OS2_STRING(304, "Moltrax! V2.0 Settings"),
+    OS2_STRING(305, "message text"),
+    OS2_STRING(306, "button"),
+    OS2_STRING(307, "action"),
+    // Push-button names, string 319 + button id.
+    OS2_STRING(320, "OK"),
+    OS2_STRING(321, "Cancel"),
+    OS2_STRING(322, "Abort"),
+    OS2_STRING(323, "Retry"),
+    OS2_STRING(324, "Ignore"),
+    OS2_STRING(325, "Yes"),
+    OS2_STRING(326, "No"),
+    OS2_STRING(327, "Help"),
+    OS2_STRING(328, "Enter"),
+    // Action names, string 336 + action.
+    OS2_STRING(336, "Press button"),
+    OS2_STRING(337, "Default to button"),
+    OS2_STRING(338, "Disable button"),
+    // Session type names; the DOS window's keeps its trailing blank.
+    OS2_STRING(352, "OS/2 Window"),
+    OS2_STRING(353, "OS/2 Full Screen"),
+    OS2_STRING(354, "DOS Window "),
+    OS2_STRING(355, "DOS Full Screen"),
+    // Labels of the predefined action profiles.
+    OS2_STRING(2048, "OS/2 win close"),
+    OS2_STRING(2049, "OS/2 fs close"),
+    OS2_STRING(2050, "shutdown"),
+    // Notebook tabs.
+    OS2_STRING(4080, "~Session"),
+    OS2_STRING(4081, "~Actions"),
+
+    // The library's language; then the usage text, shown as 769 to 772 in a row.
+    OS2_MESSAGE(768, "English"),
+    OS2_MESSAGE(769, "Moltrax!\rV2.0 1996\r\rUsage: MOLTRAX options\r\r"),
+    OS2_MESSAGE(770,
+                "Options:\r/Initialize\r \xFA initialize Moltrax!\r/Load\r \xFA load Moltrax!\r"
+                "/Unload\r \xFA unload active Moltrax!\r/Batch\r \xFA do no display message boxes\r"),
+    OS2_MESSAGE(771,
+                "/Quiet\r \xFA no notification beeps in batch mode\r/Status\r \xFA determine if "
+                "Moltrax! is active\r/? or /Help\r \xFA show this help\r"),
+    OS2_MESSAGE(772, "\rOnly uppercase characters of the parameters are required."),
+    // Titles of the result boxes.
+    OS2_MESSAGE(784, "Initializing Moltrax!"),
+    OS2_MESSAGE(785, "Querying Moltrax! status"),
+    OS2_MESSAGE(786, "Unloading Moltrax!"),
+    OS2_MESSAGE(787, "Moltrax!Help"),
+    OS2_MESSAGE(788, "Moltrax! test for closing text sessions"),
+    OS2_MESSAGE(789, "Moltrax!: test for closing "),
+    // Results of the command line.
+    OS2_MESSAGE(800, "Invalid parameter given.\rProgram aborted.\rHelp with /?"),
+    OS2_MESSAGE(801, "Moltrax! cannot initialize."),
+    OS2_MESSAGE(802, "Moltrax! is already active.\rProgram aborted."),
+    OS2_MESSAGE(803, "Moltrax! is active."),
+    OS2_MESSAGE(804, "Moltrax! is not active."),
+    OS2_MESSAGE(805, "Moltrax! cannot be unloaded."),
+    OS2_MESSAGE(806, "Moltrax! was loaded."),
+    OS2_MESSAGE(807, "Moltrax! was unloaded."),
+    // Pieces of the settings window's confirmations and notes.
+    OS2_MESSAGE(808, "You have selected the following action profile for deletion:\r\r"),
+    OS2_MESSAGE(809, "\r\rAre you sure you want to delete this action profile ?"),
+    OS2_MESSAGE(810,
+                "There exists already an action profile for this message text.\r"
+                "The new profile is not accepted."),
+    OS2_MESSAGE(811,
+                "MOLTRAX.INI in directory %s cannot be written.\rSettings will be written to %s "
+                "when Moltrax! is called within this directory."),
+    OS2_MESSAGE(816, "Moltrax! GUI is already active.\r"),
+    OS2_MESSAGE(817, "The help instance cannot be initialized. Help will not be available."),
+    OS2_MESSAGE(818, "An error occurred within the help instance. Help might not be available."),
+    // The test of the predefined action profiles for closing text sessions.
+    OS2_MESSAGE(819,
+                "Do you want to test test the predefined action profiles for closing text "
+                "sessions ?\r\r"),
+    OS2_MESSAGE(820, "Press OK to continue or Cancel to cancel testing."),
+    OS2_MESSAGE(821,
+                "Moltrax! created the following text session(s) for to test the predefined "
+                "action profiles for closing text sessions:\r\r"),
+    OS2_MESSAGE(822,
+                "\rClose them while the predefined action profiles are still active.\r\r"
+                "The confirmation message boxes should not appear."),
+    OS2_MESSAGE(823,
+                "The predefined action profile labeled \xAE%s\xAF is not activated. Do you want "
+                "to activate it ?\r\r"),
+    OS2_MESSAGE(824,
+                "Press Yes to activate and test this action profile, press No to skip testing it "
+                "or press Cancel to cancel the test."),
+    OS2_MESSAGE(825,
+                "Moltrax! is not active. You must first activate Moltrax! before testing the "
+                "predefined action profiles for closing text sessions."));

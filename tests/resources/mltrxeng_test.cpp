@@ -1,0 +1,104 @@
+// MLTRXENG.DLL holds exactly the strings and messages of the resource
+// library, byte for byte in code page 437.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "os2.h"
+#include "test_env.h"
+
+namespace {
+
+const std::set<ULONG> kStringIds = {261,  262,  263,  264,  265,  266,  267,  288,  289,  290,
+                                    291,  292,  304,  305,  306,  307,  320,  321,  322,  323,
+                                    324,  325,  326,  327,  328,  336,  337,  338,  352,  353,
+                                    354,  355,  2048, 2049, 2050, 4080, 4081};
+const std::set<ULONG> kMessageIds = {768, 769, 770, 771, 772, 784, 785, 786, 787, 788,
+                                     789, 800, 801, 802, 803, 804, 805, 806, 807, 808,
+                                     809, 810, 811, 816, 817, 818, 819, 820, 821, 822,
+                                     823, 824, 825};
+
+constexpr LONG kBufferSize = 1024;
+
+class ResourceLibrary : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hmod_ = WinLoadLibrary(NULLHANDLE, os2Path_.c_str());
+    ASSERT_NE(hmod_, NULLHANDLE) << os2Path_;
+  }
+  void TearDown() override {
+    if (hmod_) WinDeleteLibrary(NULLHANDLE, hmod_);
+  }
+
+  // The text of a string (RT_STRING) or message (RT_MESSAGE); empty when the
+  // library lacks it.
+  std::string Load(ULONG type, ULONG id) {
+    char buffer[kBufferSize];
+    LONG length = type == RT_STRING
+                      ? WinLoadString(NULLHANDLE, hmod_, id, kBufferSize, buffer)
+                      : static_cast<LONG>(WinLoadMessage(NULLHANDLE, hmod_, id, kBufferSize, buffer));
+    return std::string(buffer, length > 0 ? length : 0);
+  }
+
+  std::string os2Path_ = [] {
+    std::string path = "Z:";
+    for (char c : BinPath("MLTRXENG.DLL")) path += c == '/' ? '\\' : c;
+    return path;
+  }();
+  HMODULE hmod_ = NULLHANDLE;
+};
+
+TEST_F(ResourceLibrary, HoldsExactlyTheTablesIds) {
+  // Every id of the tables has a text, and no other id up to the highest one
+  // (and a little beyond) has one.
+  for (ULONG id = 0; id <= 0x1100; ++id) {
+    EXPECT_EQ(!Load(RT_STRING, id).empty(), kStringIds.count(id) == 1) << "string " << id;
+    EXPECT_EQ(!Load(RT_MESSAGE, id).empty(), kMessageIds.count(id) == 1) << "message " << id;
+  }
+}
+
+TEST_F(ResourceLibrary, TextsAreTheExactBytes) {
+  struct Case {
+    ULONG type;
+    ULONG id;
+    std::string text;
+  };
+  const Case cases[] = {
+      {RT_STRING, 261, "Moltrax! is not loaded"},
+      {RT_STRING, 304, "Moltrax! V2.0 Settings"},
+      {RT_STRING, 320, "OK"},
+      {RT_STRING, 328, "Enter"},
+      {RT_STRING, 354, "DOS Window "},  // the trailing blank belongs to it
+      {RT_STRING, 2048, "OS/2 win close"},
+      {RT_STRING, 4081, "~Actions"},
+      {RT_MESSAGE, 768, "English"},
+      {RT_MESSAGE, 769, "Moltrax!\x0DV2.0 1996\x0D\x0DUsage: MOLTRAX options\x0D\x0D"},
+      {RT_MESSAGE, 770,
+       "Options:\x0D/Initialize\x0D \xFA initialize Moltrax!\x0D/Load\x0D \xFA load Moltrax!\x0D"
+       "/Unload\x0D \xFA unload active Moltrax!\x0D/Batch\x0D \xFA do no display message boxes\x0D"},
+      {RT_MESSAGE, 772, "\x0DOnly uppercase characters of the parameters are required."},
+      {RT_MESSAGE, 787, "Moltrax!Help"},
+      {RT_MESSAGE, 789, "Moltrax!: test for closing "},
+      {RT_MESSAGE, 800, "Invalid parameter given.\x0DProgram aborted.\x0DHelp with /?"},
+      {RT_MESSAGE, 802, "Moltrax! is already active.\x0DProgram aborted."},
+      {RT_MESSAGE, 811,
+       "MOLTRAX.INI in directory %s cannot be written.\x0DSettings will be written to %s when "
+       "Moltrax! is called within this directory."},
+      {RT_MESSAGE, 816, "Moltrax! GUI is already active.\x0D"},
+      {RT_MESSAGE, 819,
+       "Do you want to test test the predefined action profiles for closing text sessions "
+       "?\x0D\x0D"},
+      {RT_MESSAGE, 823,
+       "The predefined action profile labeled \xAE%s\xAF is not activated. Do you want to "
+       "activate it ?\x0D\x0D"},
+      {RT_MESSAGE, 825,
+       "Moltrax! is not active. You must first activate Moltrax! before testing the predefined "
+       "action profiles for closing text sessions."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Load(c.type, c.id), c.text) << (c.type == RT_STRING ? "string " : "message ") << c.id;
+  }
+}
+
+}  // namespace
