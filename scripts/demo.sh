@@ -1,13 +1,54 @@
 #!/usr/bin/env bash
-# The main job: installs what is missing, builds the release flavour and runs
-# what the system can show so far. Today that is the action profile list at
-# work in its shared block: another process holds the block and the update
-# mutex as the hook host does, while this one publishes lists into it and
-# looks message box texts up the way the recognition hook does, timed.
+# The main job: installs what is missing, builds the release flavour and shows
+# Moltrax! at work on a headless desktop of its own: it is loaded, another
+# program shows the system's confirmation box for closing a text window (the
+# text of the platform's PMVIOP library) and Moltrax! answers it "Yes"; the
+# status is reported, Moltrax! is unloaded, and the same box then waits for
+# the user.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh release
+
+bin=$PWD/build/bin
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export OS2_NAMESPACE=$work/namespace OS2_RECORD=$work/record XDG_CONFIG_HOME=$work/config
+box=("$bin/pmmsgbox" --title "Close text window" --text-string PMVIOP:60001 --buttons yesno --icon warning
+     --default 2)
+buttons=([1]=OK [2]=Cancel [6]=Yes [7]=No)
+
 echo
-echo "== Action profile list: publish and look-up across processes =="
-build/bin/actionprflist_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+echo "== MOLTRAX /Load /Batch"
+"$bin/MOLTRAX" /Load /Batch && echo "exit code 0: Moltrax! is active"
+
+echo
+echo "== Another program shows the system's confirmation box (No is its default button)"
+rc=0; timeout 30 "${box[@]}" </dev/null || rc=$?
+echo "The box ended with button $rc (${buttons[$rc]:-?}), answered by Moltrax! without input."
+
+echo
+echo "== MOLTRAX /Status /Batch"
+rc=0; "$bin/MOLTRAX" /Status /Batch || rc=$?
+echo "exit code $rc ($([ $rc -eq 0 ] && echo active || echo not active))"
+
+echo
+echo "== MOLTRAX /Unload /Batch"
+"$bin/MOLTRAX" /Unload /Batch && echo "exit code 0: Moltrax! was unloaded"
+
+echo
+echo "== The same box again: now it waits for the user"
+"${box[@]}" </dev/null 2>/dev/null &
+pid=$!
+sleep 2
+if kill -0 "$pid" 2>/dev/null; then
+  echo "Still waiting after 2 seconds; closing it."
+  kill "$pid"
+else
+  echo "Unexpected: the box ended by itself."
+fi
+wait "$pid" 2>/dev/null || true
+
+echo
+echo "== What the desktop recorded (message boxes and alarms)"
+cat "$OS2_RECORD"

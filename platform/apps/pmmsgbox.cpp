@@ -1,8 +1,11 @@
 // pmmsgbox: shows a PM message box from the command line and exits with the
 // id of the button that ended it, for scripts, demos and tests.
 //
-//   pmmsgbox [--title T] [--text X | --text-file F] [--buttons SET] [--icon ICON]
-//            [--default N] [--help-button] [--moveable]
+//   pmmsgbox [--title T] [--text X | --text-file F | --text-string MODULE:ID]
+//            [--buttons SET] [--icon ICON] [--default N] [--help-button] [--moveable]
+//
+// --text-string takes the text from a library's string table, as the
+// system's own confirmation boxes do (for example PMVIOP:60001).
 //
 // SET: ok, okcancel, retrycancel, abortretryignore, yesno, yesnocancel,
 //      cancel, enter, entercancel (default ok)
@@ -11,9 +14,10 @@
 //
 // Exit status: the button's id (OK 1, Cancel 2, Abort 3, Retry 4, Ignore 5,
 // Yes 6, No 7, Help 8, Enter 9); 0 after --help; 64 for a bad command line;
-// 65 when the text file cannot be read; 255 when the box could not be shown
+// 65 when the text file or string cannot be read; 255 when the box could not be shown
 // (MBID_ERROR).
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <optional>
@@ -44,14 +48,15 @@ constexpr std::pair<std::string_view, ULONG> kDefaults[] = {
     {"1", MB_DEFBUTTON1}, {"2", MB_DEFBUTTON2}, {"3", MB_DEFBUTTON3}};
 
 constexpr const char* kUsage =
-    "usage: pmmsgbox [--title T] [--text X | --text-file F] [--buttons SET] [--icon ICON]\n"
+    "usage: pmmsgbox [--title T] [--text X | --text-file F | --text-string MODULE:ID]\n"
+    "                [--buttons SET] [--icon ICON]\n"
     "                [--default N] [--help-button] [--moveable]\n"
     "  SET:  ok okcancel retrycancel abortretryignore yesno yesnocancel cancel enter entercancel\n"
     "  ICON: none query warning information error\n"
     "  N:    1 2 3 (the default button)\n"
     "Exits with the id of the button that ended the box (OK 1, Cancel 2, Abort 3, Retry 4,\n"
     "Ignore 5, Yes 6, No 7, Help 8, Enter 9); 64 for a bad command line, 65 when the text\n"
-    "file cannot be read, 255 when the box could not be shown.\n";
+    "file or string cannot be read, 255 when the box could not be shown.\n";
 
 template <size_t N>
 std::optional<ULONG> Lookup(const std::pair<std::string_view, ULONG> (&table)[N], std::string_view name) {
@@ -72,6 +77,7 @@ struct Options {
   std::string title = "Message";
   std::string text;
   const char* textFile = nullptr;
+  const char* textString = nullptr;
   ULONG style = MB_OK;
 };
 
@@ -101,6 +107,8 @@ std::optional<int> Parse(int argc, char** argv, Options& options) {
       options.text = value;
     else if (arg == "--text-file")
       options.textFile = value;
+    else if (arg == "--text-string")
+      options.textString = value;
     else if (arg == "--buttons")
       bits = Lookup(kButtonSets, value);
     else if (arg == "--icon")
@@ -115,6 +123,24 @@ std::optional<int> Parse(int argc, char** argv, Options& options) {
   return std::nullopt;
 }
 
+// A string of a library, "MODULE:ID" (a bare module name such as PMVIOP, or
+// an OS/2 path), as the system's own confirmation boxes take their texts.
+std::optional<std::string> LoadLibraryString(HAB hab, const char* spec) {
+  const char* colon = std::strrchr(spec, ':');
+  if (!colon || colon == spec || !colon[1]) return std::nullopt;
+  const std::string module(spec, colon);
+  char* end = nullptr;
+  const unsigned long id = std::strtoul(colon + 1, &end, 10);
+  if (*end) return std::nullopt;
+  HLIB hlib = WinLoadLibrary(hab, module.c_str());
+  if (!hlib) return std::nullopt;
+  char text[950];
+  const LONG cch = WinLoadString(hab, hlib, static_cast<ULONG>(id), sizeof text, text);
+  WinDeleteLibrary(hab, hlib);
+  if (cch <= 0) return std::nullopt;
+  return std::string(text, static_cast<size_t>(cch));
+}
+
 // The anchor block and queue of the program, released on every way out.
 class PmSession {
  public:
@@ -126,6 +152,7 @@ class PmSession {
   PmSession(const PmSession&) = delete;
   PmSession& operator=(const PmSession&) = delete;
   bool ok() const { return hmq_ != NULLHANDLE; }
+  HAB hab() const { return hab_; }
 
  private:
   HAB hab_;
@@ -137,6 +164,16 @@ class PmSession {
 int main(int argc, char** argv) {
   Options options;
   if (std::optional<int> status = Parse(argc, argv, options)) return *status;
+  PmSession session;
+  if (!session.ok()) return kExitBoxError;
+  if (options.textString) {
+    std::optional<std::string> text = LoadLibraryString(session.hab(), options.textString);
+    if (!text) {
+      std::fprintf(stderr, "pmmsgbox: cannot load string %s\n", options.textString);
+      return kExitNoText;
+    }
+    options.text = *text;
+  }
   if (options.textFile) {
     std::optional<std::string> text = ReadText(options.textFile);
     if (!text) {
@@ -145,8 +182,6 @@ int main(int argc, char** argv) {
     }
     options.text = *text;
   }
-  PmSession session;
-  if (!session.ok()) return kExitBoxError;
   ULONG result = WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, options.text.c_str(), options.title.c_str(), 0,
                                options.style);
   return result == MBID_ERROR ? kExitBoxError : static_cast<int>(result);

@@ -36,6 +36,10 @@ TEST(PmMsgBox, CommandLine) {
   }
   ChildProcess noFile({BinPath("pmmsgbox"), "--text-file", TestScratchPath() + "/absent"});
   EXPECT_EQ(noFile.Wait(), 65);
+  for (const char* spec : {"PMVIOP:1", "NOSUCHLIB:20", "PMVIOP", "PMVIOP:6x"}) {
+    ChildProcess noString({BinPath("pmmsgbox"), "--text-string", spec});
+    EXPECT_EQ(noString.Wait(), 65) << spec;
+  }
 }
 
 // With no terminal on its standard input nobody can answer it here: it waits.
