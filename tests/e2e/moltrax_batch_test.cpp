@@ -1,0 +1,65 @@
+// MOLTRAX from the command line in batch mode: exit codes and what the
+// desktop hears (alarms), on the real executables, the hook host included.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "scratch_dir.h"
+#include "test_env.h"
+
+namespace {
+
+int Moltrax(const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {BinPath("MOLTRAX")};
+  argv.insert(argv.end(), args.begin(), args.end());
+  ChildProcess run(argv);
+  return run.Wait(std::chrono::seconds(90)).value_or(-1);
+}
+
+class MoltraxBatch : public ::testing::Test {
+ protected:
+  // Whatever a test leaves loaded is unloaded: a stray hook host would go on
+  // answering boxes.
+  void TearDown() override { Moltrax({"/Unload", "/Batch", "/Quiet"}); }
+  std::string Record() const { return ReadFileText(TestRecordPath()); }
+};
+
+TEST_F(MoltraxBatch, ExitCodesTellTheState) {
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* heard;  // what the record file gains
+  } steps[] = {
+      {{"/Status", "/Batch"}, 187, ""},  // a status query in batch mode is silent
+      {{"/Load", "/Batch"}, 0, "WinAlarm 1\n"},
+      {{"/s", "/b"}, 0, ""},
+      {{"/Load", "/Batch"}, 5, "WinAlarm 2\n"},  // already active
+      {{"/Load", "/Batch", "/Quiet"}, 5, ""},
+      {{"-UNL", "-B"}, 0, "WinAlarm 1\n"},
+      {{"/Unload", "/Batch"}, 5, "WinAlarm 2\n"},  // not active
+      {{"/Status", "/Batch"}, 187, ""},
+  };
+  for (const auto& step : steps) {
+    const std::string before = Record();
+    EXPECT_EQ(Moltrax(step.args), step.exitCode) << step.args[0];
+    EXPECT_EQ(Record().substr(before.size()), step.heard) << step.args[0];
+  }
+}
+
+TEST_F(MoltraxBatch, TheCallersDirectoryIsUnchanged) {
+  ScratchDir dir;
+  char previous[4096];
+  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  EXPECT_EQ(Moltrax({"/Status", "/Batch"}), 187);
+  char now[4096];
+  ASSERT_NE(getcwd(now, sizeof now), nullptr);
+  EXPECT_EQ(std::string(now), dir.path());
+  ASSERT_EQ(chdir(previous), 0);
+}
+
+}  // namespace
