@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "os2.h"
 #include "scratch_dir.h"
 #include "test_env.h"
 
@@ -60,6 +61,41 @@ TEST_F(MoltraxBatch, TheCallersDirectoryIsUnchanged) {
   ASSERT_NE(getcwd(now, sizeof now), nullptr);
   EXPECT_EQ(std::string(now), dir.path());
   ASSERT_EQ(chdir(previous), 0);
+}
+
+// Every run writes its settings back; the write probe and the program's
+// directory never stay in the file of a writable program directory.
+TEST_F(MoltraxBatch, ARunWritesItsSettingsBesideTheProgram) {
+  ASSERT_EQ(Moltrax({"/Status", "/Batch"}), 187);
+  std::string path = "Z:" + BinPath("MOLTRAX.INI");
+  for (char& c : path)
+    if (c == '/') c = '\\';
+  HAB hab = WinInitialize(0);
+  HINI hini = PrfOpenProfile(hab, path.c_str());
+  ASSERT_NE(hini, NULLHANDLE);
+  const std::string swpKey = "SWP_" + std::to_string(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN)) + "x" +
+                             std::to_string(WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN));
+  const struct {
+    const char* key;
+    ULONG cb;  // 0: the key must be absent
+  } keys[] = {{"Version", 6}, {swpKey.c_str(), 36}, {"SessionPrf", 16}, {"TestWrite", 0}, {"CallDir", 0}};
+  for (const auto& key : keys) {
+    ULONG cb = 0;
+    const BOOL found = PrfQueryProfileSize(hini, "Moltrax!", key.key, &cb);
+    EXPECT_EQ(found != FALSE, key.cb != 0) << key.key;
+    if (key.cb) {
+      EXPECT_EQ(cb, key.cb) << key.key;
+    }
+  }
+  CHAR version[6];
+  ULONG cb = sizeof version;
+  ASSERT_TRUE(PrfQueryProfileData(hini, "Moltrax!", "Version", version, &cb));
+  EXPECT_EQ(std::string(version, 6), std::string("V2.0\0\0", 6));
+  ULONG cbList = 0;
+  EXPECT_TRUE(PrfQueryProfileSize(hini, "Moltrax!", "ActionPrfList", &cbList));
+  EXPECT_GE(cbList, 8u + 3 * 29) << "the three predefined profiles, stored without their texts";
+  PrfCloseProfile(hini);
+  WinTerminate(hab);
 }
 
 }  // namespace
