@@ -3,6 +3,7 @@
 #include <string>
 
 #include "actionprflist.h"
+#include "eventsem.h"
 #include "moltrax_names.h"
 
 namespace {
@@ -10,23 +11,6 @@ namespace {
 constexpr ULONG kStartupTimeout = 60000;
 constexpr ULONG kUnloadPoll = 100;
 constexpr char kHostProgram[] = "\\MLTRXHK.BIN";
-
-class EventSem {
- public:
-  EventSem() = default;
-  ~EventSem() {
-    if (hev_) DosCloseEventSem(hev_);
-  }
-  EventSem(const EventSem&) = delete;
-  EventSem& operator=(const EventSem&) = delete;
-
-  APIRET Create(PCSZ pszName) { return DosCreateEventSem(pszName, &hev_, 0, FALSE); }
-  APIRET Open(PCSZ pszName) { return DosOpenEventSem(pszName, &hev_); }
-  HEV get() const { return hev_; }
-
- private:
-  HEV hev_ = NULLHANDLE;
-};
 
 // This process's access to the shared block, given back on the way out: the
 // host's own access keeps the block alive once it has attached.

@@ -19,6 +19,9 @@
 #define IDM_INI_MOVED 0x32B
 #define IDM_GUI_ACTIVE 0x330
 
+// Strings (RT_STRING)
+#define IDS_SETTINGS_TITLE 0x130
+
 // Resource kinds of LoadResText
 #define RESTEXT_STRING 5    // RT_STRING
 #define RESTEXT_MESSAGE 10  // RT_MESSAGE

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "commandline.h"
+#include "eventsem.h"
 #include "hookhostcontrol.h"
 #include "moltrax_names.h"
 #include "profiledata.h"
@@ -26,18 +27,6 @@ ULONG APIENTRY SignalHandler(PEXCEPTIONREPORTRECORD pReport, PEXCEPTIONREGISTRAT
   WinPostMsg(programState.hwndSettingsFrame, WMU_CLOSE, nullptr, nullptr);
   return XCPT_CONTINUE_EXECUTION;
 }
-
-// An event semaphore that marks a running instance; only its existence counts.
-class InstanceMarker {
- public:
-  APIRET Create(PCSZ pszName) { return DosCreateEventSem(pszName, &hev_, 0, FALSE); }
-  ~InstanceMarker() {
-    if (hev_) DosCloseEventSem(hev_);
-  }
-
- private:
-  HEV hev_ = NULLHANDLE;
-};
 
 // Everything the run acquires, given back in the order of the end sequence.
 struct Run {
@@ -106,7 +95,7 @@ void Unload(Run& run) {
 }
 
 void Load(Run& run) {
-  InstanceMarker initActive;
+  EventSem initActive;
   if (programState.fInitialize) {
     run.rc = initActive.Create(SEM_INITACTIVE);
     if (run.rc != NO_ERROR) return;  // another /Initialize run is loading
@@ -130,7 +119,7 @@ void Load(Run& run) {
 }
 
 void Settings(Run& run) {
-  InstanceMarker guiActive;
+  EventSem guiActive;
   run.rc = guiActive.Create(SEM_GUIACTIVE);
   if (run.rc != NO_ERROR) {
     run.Text(IDM_GUI_ACTIVE);

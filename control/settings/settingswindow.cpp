@@ -5,7 +5,6 @@
 
 namespace {
 
-#define IDS_SETTINGS_TITLE 0x130
 constexpr ULONG kSettingsFrameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON |
                                       FCF_SHELLPOSITION | FCF_TASKLIST | FCF_ICON;
 constexpr ULONG kProgramIconId = 1;

@@ -26,7 +26,6 @@ namespace {
 
 constexpr std::string_view kSemPrefix = "\\SEM32\\";
 constexpr ULONG kMaxPostCount = 65535;
-constexpr ULONG kErrorTooManyPosts = 298;
 
 struct EventState {
   std::atomic<std::uint32_t> posted;
@@ -207,7 +206,7 @@ APIRET APIENTRY DosPostEventSem(HEV hev) {
   auto hold = Semaphores().Get(hev, ObjectKind::EventSem);
   if (!hold) return ERROR_INVALID_HANDLE;
   EventState& event = EventOf(*hold);
-  if (event.postCount >= kMaxPostCount) return kErrorTooManyPosts;
+  if (event.postCount >= kMaxPostCount) return ERROR_TOO_MANY_POSTS;
   ++event.postCount;
   if (event.posted.exchange(1) != 0) return ERROR_ALREADY_POSTED;
   FutexWakeAll(event.posted);

@@ -148,19 +148,14 @@ void Rebuild(PmShared* shared, std::uint32_t generation) {
       if (hook.serial) entries.push_back(hook);
   }
   std::sort(entries.begin(), entries.end(), [](auto& a, auto& b) { return a.serial > b.serial; });
+  // Hooks of installers that died are removed by the watcher, which bumps the
+  // generation and so brings every thread here again.
   std::vector<LoadedHook> hooks;
-  std::vector<std::uint32_t> dead;
-  for (const SystemHook& hook : entries) {
-    if (!InstallerAlive(hook)) {
-      dead.push_back(hook.serial);
-      continue;
-    }
+  for (const SystemHook& hook : entries)
     if (PFN pfn = LoadHookProcedure(hook)) hooks.push_back({hook.serial, hook.kind, pfn});
-  }
   t_hooks.hooks = std::move(hooks);
   t_hooks.generation = generation;
   if (!entries.empty()) StartWatcher(shared);
-  if (!dead.empty()) RemoveDeadHooks(dead);
 }
 
 // The system hooks for this thread: the cost when nothing changed is one
