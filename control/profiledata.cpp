@@ -27,10 +27,19 @@ APIRET QueryCallDir(ProfileData* pData) {
   return NO_ERROR;
 }
 
-// Reads key into pv; true only when the value had exactly cb bytes.
+// Reads key into pv; true only when the value has exactly cb bytes. The size
+// is asked first: a longer value would otherwise come back cut to fit.
 bool ReadExactly(HINI hini, const char* pszKey, void* pv, ULONG cb) {
+  ULONG cbValue = 0;
+  if (!PrfQueryProfileSize(hini, kApp, pszKey, &cbValue) || cbValue != cb) return false;
   ULONG cbRead = cb;
   return PrfQueryProfileData(hini, kApp, pszKey, pv, &cbRead) && cbRead == cb;
+}
+
+// A language code is three letters and a NUL; four bytes without the NUL
+// would run into whatever follows wherever the code is used as a text.
+bool ReadLanguage(HINI hini, PSZ pszLanguage) {
+  return ReadExactly(hini, "Language", pszLanguage, 4) && pszLanguage[3] == '\0';
 }
 
 // Opens the settings file in the directory of USER_INI, recording whether the
@@ -123,7 +132,7 @@ APIRET LoadProfileData(HAB hab, ProfileData* pData, ULONG ulItems) {
   }
   if ((ulItems & PD_VERSION) && !ReadExactly(pData->hini, "Version", pData->szVersion, sizeof pData->szVersion))
     std::memcpy(pData->szVersion, kDefaultVersion, sizeof kDefaultVersion);
-  if ((ulItems & PD_LANGUAGE) && !ReadExactly(pData->hini, "Language", pData->szLanguage, sizeof pData->szLanguage))
+  if ((ulItems & PD_LANGUAGE) && !ReadLanguage(pData->hini, pData->szLanguage))
     std::memcpy(pData->szLanguage, kDefaultLanguage, sizeof kDefaultLanguage);
   if (ulItems & PD_WINDOWPOS) {
     std::snprintf(pData->szSwpKey, sizeof pData->szSwpKey, "SWP_%ux%u",

@@ -67,9 +67,7 @@ TEST_F(MoltraxBatch, TheCallersDirectoryIsUnchanged) {
 // directory never stay in the file of a writable program directory.
 TEST_F(MoltraxBatch, ARunWritesItsSettingsBesideTheProgram) {
   ASSERT_EQ(Moltrax({"/Status", "/Batch"}), 187);
-  std::string path = "Z:" + BinPath("MOLTRAX.INI");
-  for (char& c : path)
-    if (c == '/') c = '\\';
+  const std::string path = Os2Path(BinPath("MOLTRAX.INI"));
   HAB hab = WinInitialize(0);
   HINI hini = PrfOpenProfile(hab, path.c_str());
   ASSERT_NE(hini, NULLHANDLE);

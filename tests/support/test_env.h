@@ -11,3 +11,11 @@ std::string TestRecordPath();
 
 // Where the build puts every executable and library.
 inline std::string BinPath(const std::string& name) { return std::string(MOLTRAX_BIN_DIR) + "/" + name; }
+
+// The OS/2 name of a host path: drive Z: is the host's root.
+inline std::string Os2Path(const std::string& hostPath) {
+  std::string path = "Z:" + hostPath;
+  for (char& c : path)
+    if (c == '/') c = '\\';
+  return path;
+}
