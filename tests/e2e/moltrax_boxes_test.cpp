@@ -1,0 +1,176 @@
+// MOLTRAX from the command line with its message boxes: every run in a
+// program directory of its own, on a terminal where each box is answered
+// with its first button; the record file tells the alarms and boxes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "moltrax_names.h"
+#include "moltrax_run.h"
+#include "msgboxrecord.h"
+#include "os2.h"
+#include "scratch_dir.h"
+#include "test_env.h"
+
+namespace {
+
+constexpr char kInitializing[] = "Initializing Moltrax!";
+constexpr char kQuerying[] = "Querying Moltrax! status";
+constexpr char kUnloading[] = "Unloading Moltrax!";
+
+std::string Box(ULONG flStyle, ULONG ulResult, const std::string& title, const std::string& text) {
+  return pm::MessageBoxRecordLine(flStyle | MB_MOVEABLE, ulResult, title, text) + "\n";
+}
+// A success: the note alarm, then an information box.
+std::string Info(const std::string& title, const std::string& text) {
+  return "WinAlarm 1\n" + Box(MB_OK | MB_INFORMATION, MBID_OK, title, text);
+}
+std::string QuietInfo(const std::string& title, const std::string& text) {
+  return Box(MB_OK | MB_INFORMATION, MBID_OK, title, text);
+}
+// A failure: an error box with a single Cancel button, no alarm before it.
+std::string Error(const std::string& title, const std::string& text) {
+  return Box(MB_CANCEL | MB_ERROR, MBID_CANCEL, title, text);
+}
+
+struct Step {
+  std::vector<std::string> args;
+  int exitCode;     // the low 8 bits the process can carry
+  std::string heard;  // what the record file gains
+};
+
+class MoltraxBoxes : public ::testing::Test {
+ protected:
+  void TearDown() override { RunOnTerminal(dir_ / "MOLTRAX", {"/Unload", "/Batch", "/Quiet"}); }
+
+  void Run(const std::vector<Step>& steps, const RunOptions& options = {}) {
+    for (const Step& step : steps) {
+      std::string args;
+      for (const std::string& arg : step.args) args += arg + " ";
+      SCOPED_TRACE(args);
+      const std::string before = Record();
+      EXPECT_EQ(RunOnTerminal(dir_ / "MOLTRAX", step.args, options).exitCode, step.exitCode);
+      EXPECT_EQ(Record().substr(before.size()), step.heard);
+    }
+  }
+  std::string Record() const { return ReadFileText(TestRecordPath()); }
+  void StoreSessionPrf(ULONG fActivated) {
+    HAB hab = WinInitialize(0);
+    HINI hini = PrfOpenProfile(hab, Os2Path(dir_ / "MOLTRAX.INI").c_str());
+    ASSERT_NE(hini, NULLHANDLE);
+    const ULONG session[4] = {0, fActivated, 1, 1};
+    EXPECT_TRUE(PrfWriteProfileData(hini, "Moltrax!", "SessionPrf", session, sizeof session));
+    PrfCloseProfile(hini);
+    WinTerminate(hab);
+  }
+
+  ProgramDir dir_;
+};
+
+TEST_F(MoltraxBoxes, RequestsAndTheirResultMessages) {
+  const std::string invalid = Error(kInitializing, "Invalid parameter given.\rProgram aborted.\rHelp with /?");
+  Run({
+      {{"/Status"}, 187, Info(kQuerying, "Moltrax! is not active.")},
+      {{"/Load"}, 0, Info(kInitializing, "Moltrax! was loaded.")},
+      {{"/Load"}, 5, Error(kInitializing, "Moltrax! is already active.\rProgram aborted.")},
+      {{"/Load", "/Status"}, 0, Info(kQuerying, "Moltrax! is active.")},  // the status goes first
+      {{"-"}, 0, Info(kQuerying, "Moltrax! is active.")},                // a switch alone asks the status
+      {{"/Initialize", "/Status"}, 0, ""},                                // /Initialize keeps the status silent
+      {{"/Quiet", "/DE"}, 0, QuietInfo(kUnloading, "Moltrax! was unloaded.")},
+      {{"/Unload"}, 5, Error(kUnloading, "Moltrax! is not active.")},
+      {{"/LOADX"}, 87, invalid},
+      {{"/Load/Batch"}, 87, invalid},
+      {{"LOAD"}, 87, invalid},
+      {{"/Batch", "/LOADX"}, 87, "WinAlarm 2\n"},  // /Batch came before the bad argument
+      {{"/Status", "/Batch"}, 187, ""},
+  });
+}
+
+TEST_F(MoltraxBoxes, HelpIsShownInABoxEvenInBatchMode) {
+  const std::string before = Record();
+  EXPECT_EQ(RunOnTerminal(dir_ / "MOLTRAX", {"/Batch", "/Help"}).exitCode, 0);
+  const std::string heard = Record().substr(before.size());
+  const std::string start = Info("Moltrax! V2.0", "Moltrax!\rV2.0 1996\r\rUsage: MOLTRAX options\r\r");
+  EXPECT_EQ(heard.substr(0, start.size() - 1), start.substr(0, start.size() - 1));
+  for (const char* option : {"/Initialize", "/Load", "/Unload", "/Batch", "/Quiet", "/Status", "/? or /Help",
+                             "Only uppercase characters of the parameters are required.\n"})
+    EXPECT_NE(heard.find(option), std::string::npos) << option;
+}
+
+// /Initialize restores the state of the last load or unload without a word.
+TEST_F(MoltraxBoxes, InitializeRestoresTheRecordedStateSilently) {
+  Run({{{"/Initialize"}, 0, ""}, {{"/Status", "/Batch"}, 187, ""}});  // no settings yet: not activated
+  StoreSessionPrf(1);
+  Run({
+      {{"/Initialize"}, 0, ""},  // loads
+      {{"/Status", "/Batch"}, 0, ""},
+      {{"/Initialize"}, 0, ""},  // already loaded
+      {{"/Status", "/Batch"}, 0, ""},
+  });
+  StoreSessionPrf(0);
+  Run({
+      {{"/Initialize"}, 0, ""},  // unloads
+      {{"/Status", "/Batch"}, 187, ""},
+      {{"/Initialize"}, 0, ""},  // already unloaded
+  });
+}
+
+// A load or unload from the command line records the state for /Initialize.
+TEST_F(MoltraxBoxes, LoadAndUnloadRecordTheStateForInitialize) {
+  Run({{{"/Load", "/Batch", "/Quiet"}, 0, ""}});
+  ASSERT_EQ(RunOnTerminal(BinPath("MOLTRAX"), {"/Unload", "/Batch", "/Quiet"}).exitCode, 0)
+      << "another installation's unload ends the host without recording it here";
+  Run({{{"/Initialize"}, 0, ""}, {{"/Status", "/Batch"}, 0, ""}, {{"/Unload", "/Batch", "/Quiet"}, 0, ""},
+       {{"/Initialize"}, 0, ""}, {{"/Status", "/Batch"}, 187, ""}});
+}
+
+TEST_F(MoltraxBoxes, OnlyOneInitializeLoadsAtATime) {
+  StoreSessionPrf(1);
+  HEV hevInitActive = NULLHANDLE;
+  ASSERT_EQ(DosCreateEventSem(SEM_INITACTIVE, &hevInitActive, 0, FALSE), NO_ERROR);
+  Run({{{"/Initialize"}, ERROR_DUPLICATE_NAME & 0xFF, ""}, {{"/Status", "/Batch"}, 187, ""}});
+  DosCloseEventSem(hevInitActive);
+}
+
+TEST_F(MoltraxBoxes, OnlyOneSettingsWindowAtATime) {
+  HEV hevGuiActive = NULLHANDLE;
+  ASSERT_EQ(DosCreateEventSem(SEM_GUIACTIVE, &hevGuiActive, 0, FALSE), NO_ERROR);
+  Run({{{}, ERROR_DUPLICATE_NAME & 0xFF, Error(kInitializing, "Moltrax! GUI is already active.\r")}});
+  DosCloseEventSem(hevGuiActive);
+}
+
+TEST_F(MoltraxBoxes, ASettingsWindowThatCannotBeCreatedIsReported) {
+  const std::string before = Record();
+  const RunResult run = RunOnTerminal(dir_ / "MOLTRAX", {});
+  EXPECT_NE(run.exitCode, 0);
+  EXPECT_EQ(Record().substr(before.size()), Error(kInitializing, "Moltrax! cannot initialize."));
+}
+
+TEST(MoltraxResourceLibrary, WithoutOneTheRunEndsAfterOneBox) {
+  ProgramDir dir({"MOLTRAX", "MLTRXHK.BIN"});
+  const std::string before = ReadFileText(TestRecordPath());
+  EXPECT_EQ(RunOnTerminal(dir / "MOLTRAX", {"/Load", "/Batch"}).exitCode, 0);
+  EXPECT_EQ(ReadFileText(TestRecordPath()).substr(before.size()),
+            Error("Moltrax!", "Cannot load Moltrax! resource library. Program aborted."));
+  EXPECT_EQ(RunOnTerminal(dir / "MOLTRAX", {"/Status", "/Batch"}).exitCode, 0) << "nothing was loaded";
+}
+
+TEST(MoltraxResourceLibrary, AnotherLanguageFallsBackToEnglishAndGoesOn) {
+  ProgramDir dir;
+  HAB hab = WinInitialize(0);
+  HINI hini = PrfOpenProfile(hab, Os2Path(dir / "MOLTRAX.INI").c_str());
+  ASSERT_TRUE(PrfWriteProfileData(hini, "Moltrax!", "Language", "DEU", 4));
+  PrfCloseProfile(hini);
+  WinTerminate(hab);
+  const std::string before = ReadFileText(TestRecordPath());
+  EXPECT_EQ(RunOnTerminal(dir / "MOLTRAX", {"/Status"}).exitCode, 187);
+  EXPECT_EQ(ReadFileText(TestRecordPath()).substr(before.size()),
+            Info("Moltrax!",
+                 "Cannot load language specific Moltrax! resource library. The configuration is reset to use the "
+                 "default language resource library.") +
+                Info(kQuerying, "Moltrax! is not active."));
+}
+
+}  // namespace

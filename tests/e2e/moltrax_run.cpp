@@ -1,0 +1,103 @@
+#include "moltrax_run.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+
+#include "test_env.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr uid_t kOtherUser = 65534;  // nobody
+constexpr gid_t kOtherGroup = 65534;
+constexpr char kPrompt[] = "Answer with a button's name or number:";
+
+[[noreturn]] void ExecChild(const std::string& program, const std::vector<std::string>& args,
+                            const RunOptions& options) {
+  for (const std::string& entry : options.env) {
+    const size_t eq = entry.find('=');
+    setenv(entry.substr(0, eq).c_str(), entry.substr(eq + 1).c_str(), 1);
+  }
+  if (options.asOtherUser && geteuid() == 0) {
+    if (setgroups(0, nullptr) != 0 || setgid(kOtherGroup) != 0 || setuid(kOtherUser) != 0) _exit(126);
+  }
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  execv(program.c_str(), argv.data());
+  _exit(127);
+}
+
+int Decode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+}  // namespace
+
+ProgramDir::ProgramDir(const std::vector<std::string>& files) : path_(scratch_ / "program") {
+  fs::create_directory(path_);
+  // Other users must reach the program: the scratch directory is private.
+  fs::permissions(scratch_.path(), fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
+  for (const std::string& file : files) fs::copy_file(BinPath(file), *this / file);
+}
+
+ProgramDir::~ProgramDir() {
+  std::error_code ec;
+  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+}
+
+std::string ProgramDir::os2Path() const { return Os2Path(path_); }
+
+void ProgramDir::MakeReadOnly() {
+  fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+}
+
+void GiveToOtherUser(const std::string& path) {
+  if (geteuid() != 0) return;
+  if (chown(path.c_str(), kOtherUser, kOtherGroup) != 0) throw std::runtime_error("chown failed: " + path);
+}
+
+RunResult RunOnTerminal(const std::string& program, const std::vector<std::string>& args,
+                        const RunOptions& options) {
+  int master = -1;
+  pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid < 0) throw std::runtime_error("forkpty failed");
+  if (pid == 0) ExecChild(program, args, options);
+  fcntl(master, F_SETFL, O_NONBLOCK);
+  RunResult result;
+  std::string output;
+  size_t answered = 0;  // prompts seen in output so far
+  for (auto end = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < end;) {
+    char chunk[512];
+    for (ssize_t n; (n = read(master, chunk, sizeof chunk)) > 0;) output.append(chunk, static_cast<size_t>(n));
+    for (size_t at; (at = output.find(kPrompt, answered)) != std::string::npos; answered = at + 1) {
+      if (write(master, "1\n", 2) != 2) break;
+      ++result.boxes;
+    }
+    int status;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      result.exitCode = Decode(status);
+      pid = -1;
+      break;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  if (pid > 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  close(master);
+  return result;
+}

@@ -1,0 +1,50 @@
+// MOLTRAX runs for tests: an installation of its own in a scratch program
+// directory, and runs on a terminal of their own, where every message box
+// the run shows is answered with its first button.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "scratch_dir.h"
+
+// A program directory holding copies of the built files named; its settings
+// file is its own, whatever other tests run at the same time.
+class ProgramDir {
+ public:
+  explicit ProgramDir(const std::vector<std::string>& files = {"MOLTRAX", "MLTRXENG.DLL", "MLTRXHK.BIN"});
+  ~ProgramDir();
+  ProgramDir(const ProgramDir&) = delete;
+  ProgramDir& operator=(const ProgramDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  std::string os2Path() const;
+  // The directory cannot be written any more (a write-protected medium).
+  void MakeReadOnly();
+
+ private:
+  ScratchDir scratch_;
+  std::string path_;
+};
+
+// How a run is started: its environment entries (NAME=VALUE) added to the
+// test's, and whether it runs as a user without rights to the directories
+// the test made read-only (needed where the test runs as root).
+struct RunOptions {
+  std::vector<std::string> env;
+  bool asOtherUser = false;
+};
+
+struct RunResult {
+  int exitCode = -1;  // -1: killed, or still running after a minute
+  int boxes = 0;      // message boxes answered
+};
+
+// Runs program (a path) with args on a pseudo terminal.
+RunResult RunOnTerminal(const std::string& program, const std::vector<std::string>& args,
+                        const RunOptions& options = {});
+
+// The user a run with asOtherUser runs as: directories and files it needs
+// must belong to it.
+void GiveToOtherUser(const std::string& path);
