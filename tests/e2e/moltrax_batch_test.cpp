@@ -8,25 +8,27 @@
 #include <vector>
 
 #include "child_process.h"
+#include "moltrax_run.h"
 #include "os2.h"
 #include "scratch_dir.h"
 #include "test_env.h"
 
 namespace {
 
-int Moltrax(const std::vector<std::string>& args) {
-  std::vector<std::string> argv = {BinPath("MOLTRAX")};
-  argv.insert(argv.end(), args.begin(), args.end());
-  ChildProcess run(argv);
-  return run.Wait(std::chrono::seconds(90)).value_or(-1);
-}
-
 class MoltraxBatch : public ::testing::Test {
  protected:
   // Whatever a test leaves loaded is unloaded: a stray hook host would go on
   // answering boxes.
   void TearDown() override { Moltrax({"/Unload", "/Batch", "/Quiet"}); }
+  int Moltrax(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {dir_ / "MOLTRAX"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    ChildProcess run(argv);
+    return run.Wait(std::chrono::seconds(90)).value_or(-1);
+  }
   std::string Record() const { return ReadFileText(TestRecordPath()); }
+
+  ProgramDir dir_;
 };
 
 TEST_F(MoltraxBatch, ExitCodesTellTheState) {
@@ -65,9 +67,9 @@ TEST_F(MoltraxBatch, TheCallersDirectoryIsUnchanged) {
 
 // Every run writes its settings back; the write probe and the program's
 // directory never stay in the file of a writable program directory.
-TEST_F(MoltraxBatch, ARunWritesItsSettingsBesideTheProgram) {
+TEST_F(MoltraxBatch, AFirstRunWritesItsSettingsBesideTheProgram) {
   ASSERT_EQ(Moltrax({"/Status", "/Batch"}), 187);
-  const std::string path = Os2Path(BinPath("MOLTRAX.INI"));
+  const std::string path = Os2Path(dir_ / "MOLTRAX.INI");
   HAB hab = WinInitialize(0);
   HINI hini = PrfOpenProfile(hab, path.c_str());
   ASSERT_NE(hini, NULLHANDLE);
@@ -91,9 +93,24 @@ TEST_F(MoltraxBatch, ARunWritesItsSettingsBesideTheProgram) {
   EXPECT_EQ(std::string(version, 6), std::string("V2.0\0\0", 6));
   ULONG cbList = 0;
   EXPECT_TRUE(PrfQueryProfileSize(hini, "Moltrax!", "ActionPrfList", &cbList));
-  EXPECT_GE(cbList, 8u + 3 * 29) << "the three predefined profiles, stored without their texts";
+  EXPECT_EQ(cbList, 8u + 3 * 29) << "the three predefined profiles, stored without their texts";
   PrfCloseProfile(hini);
   WinTerminate(hab);
 }
 
 }  // namespace
+
+// The whole story: a system confirmation box in another program is answered
+// while Moltrax! is loaded, and waits for the user once it is unloaded.
+TEST_F(MoltraxBatch, ASystemBoxIsAnsweredWhileLoadedAndWaitsAfterTheUnload) {
+  const std::vector<std::string> box = {BinPath("pmmsgbox"), "--text-string", "PMVIOP:60001", "--buttons", "yesno"};
+  ASSERT_EQ(RunOnTerminal(dir_ / "MOLTRAX", {"/Load"}).exitCode, 0);
+  {
+    ChildProcess answered(box);
+    EXPECT_EQ(answered.Wait(std::chrono::seconds(10)), MBID_YES);
+  }
+  EXPECT_EQ(RunOnTerminal(dir_ / "MOLTRAX", {"/Status"}).exitCode, 0);
+  ASSERT_EQ(RunOnTerminal(dir_ / "MOLTRAX", {"/Unload"}).exitCode, 0);
+  ChildProcess waiting(box);
+  EXPECT_FALSE(waiting.Wait(std::chrono::seconds(1))) << "nobody answers it now";
+}

@@ -173,4 +173,13 @@ TEST(MoltraxResourceLibrary, AnotherLanguageFallsBackToEnglishAndGoesOn) {
                 Info(kQuerying, "Moltrax! is not active."));
 }
 
+// A hook host that cannot be started fails the load at once.
+TEST(MoltraxLoad, WithoutTheHookHostFailsAtOnce) {
+  ProgramDir dir({"MOLTRAX", "MLTRXENG.DLL"});
+  const std::string before = ReadFileText(TestRecordPath());
+  EXPECT_EQ(RunOnTerminal(dir / "MOLTRAX", {"/Load"}).exitCode, ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(ReadFileText(TestRecordPath()).substr(before.size()),
+            Error(kInitializing, "Moltrax! cannot initialize."));
+}
+
 }  // namespace

@@ -29,7 +29,10 @@ constexpr char kPrompt[] = "Answer with a button's name or number:";
                             const RunOptions& options) {
   for (const std::string& entry : options.env) {
     const size_t eq = entry.find('=');
-    setenv(entry.substr(0, eq).c_str(), entry.substr(eq + 1).c_str(), 1);
+    if (eq == std::string::npos)
+      unsetenv(entry.c_str());
+    else
+      setenv(entry.substr(0, eq).c_str(), entry.substr(eq + 1).c_str(), 1);
   }
   if (options.asOtherUser && geteuid() == 0) {
     if (setgroups(0, nullptr) != 0 || setgid(kOtherGroup) != 0 || setuid(kOtherUser) != 0) _exit(126);

@@ -29,7 +29,7 @@ class ProgramDir {
 };
 
 // How a run is started: its environment entries (NAME=VALUE) added to the
-// test's, and whether it runs as a user without rights to the directories
+// test's (a NAME alone removes it), and whether it runs as a user without rights to the directories
 // the test made read-only (needed where the test runs as root).
 struct RunOptions {
   std::vector<std::string> env;

@@ -1,0 +1,111 @@
+// Where MOLTRAX keeps its settings: beside the program, or beside the user
+// profile when the program's directory cannot be written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "moltrax_run.h"
+#include "msgboxrecord.h"
+#include "os2.h"
+#include "scratch_dir.h"
+#include "test_env.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kInitializing[] = "Initializing Moltrax!";
+
+std::string Box(ULONG flStyle, ULONG ulResult, const std::string& title, const std::string& text) {
+  return pm::MessageBoxRecordLine(flStyle | MB_MOVEABLE, ulResult, title, text) + "\n";
+}
+
+// A home for runs as another user: their named objects, their record file
+// and drive C: with the directory of the user profile, C:\OS2.
+class OtherUserHome {
+ public:
+  OtherUserHome() {
+    fs::permissions(scratch_.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    for (const char* dir : {"user", "user/c", "user/c/OS2"}) {
+      fs::create_directory(scratch_ / dir);
+      GiveToOtherUser(scratch_ / dir);
+    }
+    std::ofstream(record()).flush();
+    GiveToOtherUser(record());
+  }
+  std::string record() const { return scratch_ / "user/record"; }
+  std::string drive() const { return scratch_ / "user/c"; }
+  RunOptions Options(const std::string& userIni) const {
+    return {{"OS2_NAMESPACE=" + scratch_ / "user/namespace", "OS2_RECORD=" + record(), "OS2_DRIVE_C=" + drive(),
+             "OS2_NO_SYSTEM_ENV=1", userIni},
+            true};
+  }
+
+ private:
+  ScratchDir scratch_;
+};
+
+class ReadOnlyProgramDir : public ::testing::Test {
+ protected:
+  std::string Run(const ProgramDir& dir, const std::vector<std::string>& args, int exitCode,
+                  const std::string& userIni = "USER_INI=C:\\OS2\\OS2.INI") {
+    const std::string before = ReadFileText(home_.record());
+    EXPECT_EQ(RunOnTerminal(dir / "MOLTRAX", args, home_.Options(userIni)).exitCode, exitCode);
+    return ReadFileText(home_.record()).substr(before.size());
+  }
+  std::string StoredCallDir() {
+    HAB hab = WinInitialize(0);
+    HINI hini = PrfOpenProfile(hab, Os2Path(home_.drive() + "/OS2/MOLTRAX.INI").c_str());
+    CHAR szCallDir[CCHMAXPATH] = {};
+    ULONG cb = sizeof szCallDir;
+    PrfQueryProfileData(hini, "Moltrax!", "CallDir", szCallDir, &cb);
+    PrfCloseProfile(hini);
+    WinTerminate(hab);
+    return szCallDir;
+  }
+
+  OtherUserHome home_;
+};
+
+// The move is told once for each directory the program is called from, and
+// only when the settings window is to be opened.
+TEST_F(ReadOnlyProgramDir, SettingsMoveBesideTheUserProfileAndTheMoveIsToldOncePerDirectory) {
+  ProgramDir first, second;
+  first.MakeReadOnly();
+  second.MakeReadOnly();
+  const auto moved = [](const ProgramDir& dir) {
+    return Box(MB_OK | MB_INFORMATION, MBID_OK, kInitializing,
+               "MOLTRAX.INI in directory " + dir.os2Path() +
+                   " cannot be written.\rSettings will be written to C:\\OS2\\MOLTRAX.INI when Moltrax! is "
+                   "called within this directory.");
+  };
+  const std::string noWindow = Box(MB_CANCEL | MB_ERROR, MBID_CANCEL, kInitializing, "Moltrax! cannot initialize.");
+  const int noWindowExit = RunOnTerminal(BinPath("MOLTRAX"), {}).exitCode;
+
+  EXPECT_EQ(Run(first, {}, noWindowExit), "WinAlarm 1\n" + moved(first) + noWindow);
+  EXPECT_EQ(StoredCallDir(), first.os2Path());
+  EXPECT_EQ(Run(first, {}, noWindowExit), noWindow);
+  EXPECT_EQ(Run(second, {}, noWindowExit), "WinAlarm 1\n" + moved(second) + noWindow);
+  EXPECT_EQ(Run(first, {}, noWindowExit), "WinAlarm 1\n" + moved(first) + noWindow);
+  // A command-line request tells nothing, yet records its directory: the
+  // window opened from there afterwards has nothing left to tell.
+  EXPECT_EQ(Run(second, {"/Status", "/Batch"}, 187), "");
+  EXPECT_EQ(StoredCallDir(), second.os2Path());
+  EXPECT_EQ(Run(second, {}, noWindowExit), noWindow);
+  EXPECT_FALSE(fs::exists(first / "MOLTRAX.INI"));
+  EXPECT_FALSE(fs::exists(second / "MOLTRAX.INI"));
+}
+
+TEST_F(ReadOnlyProgramDir, WithoutAUserProfileTheSettingsCannotBeRead) {
+  ProgramDir dir;
+  dir.MakeReadOnly();
+  const std::string readError = Box(MB_CANCEL | MB_ERROR, MBID_CANCEL, "Moltrax!",
+                                    "Error on reading  Moltrax! profile data.");
+  EXPECT_EQ(Run(dir, {"/Load", "/Batch"}, ERROR_ENVVAR_NOT_FOUND, "USER_INI"), readError);
+  EXPECT_EQ(Run(dir, {"/Load", "/Batch"}, ERROR_INVALID_DATA, "USER_INI=OS2.INI"), readError);
+  EXPECT_EQ(Run(dir, {"/Status", "/Batch"}, 187), "") << "nothing was loaded";
+}
+
+}  // namespace
