@@ -104,14 +104,14 @@ TEST_F(MoltraxBoxes, InitializeRestoresTheRecordedStateSilently) {
   Run({{{"/Initialize"}, 0, ""}, {{"/Status", "/Batch"}, 187, ""}});  // no settings yet: not activated
   StoreSessionPrf(1);
   Run({
-      {{"/Initialize"}, 0, ""},  // loads
+      {{"/init"}, 0, ""},  // loads
       {{"/Status", "/Batch"}, 0, ""},
       {{"/Initialize"}, 0, ""},  // already loaded
       {{"/Status", "/Batch"}, 0, ""},
   });
   StoreSessionPrf(0);
   Run({
-      {{"/Initialize"}, 0, ""},  // unloads
+      {{"-I"}, 0, ""},  // unloads
       {{"/Status", "/Batch"}, 187, ""},
       {{"/Initialize"}, 0, ""},  // already unloaded
   });
