@@ -130,9 +130,12 @@ void Settings(Run& run) {
     CHAR szFormat[CCH_MESSAGE], szMoved[CCH_MESSAGE];
     run.Message(IDM_INI_MOVED, szFormat);
     std::string text = szFormat;
+    size_t at = 0;  // a directory's own "%s" is text, not a place to fill
     for (PCSZ pszValue : {static_cast<PCSZ>(run.data.szCallDir), static_cast<PCSZ>(run.data.szIniFile)}) {
-      auto at = text.find("%s");
-      if (at != std::string::npos) text.replace(at, 2, pszValue);
+      at = text.find("%s", at);
+      if (at == std::string::npos) break;
+      text.replace(at, 2, pszValue);
+      at += std::strlen(pszValue);
     }
     std::snprintf(szMoved, sizeof szMoved, "%s", text.c_str());
     ShowResultMessage(NO_ERROR, run.szTitle, szMoved);

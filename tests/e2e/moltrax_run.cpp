@@ -48,7 +48,7 @@ int Decode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
 }  // namespace
 
-ProgramDir::ProgramDir(const std::vector<std::string>& files) : path_(scratch_ / "program") {
+ProgramDir::ProgramDir(const std::vector<std::string>& files, const std::string& name) : path_(scratch_ / name) {
   fs::create_directory(path_);
   // Other users must reach the program: the scratch directory is private.
   fs::permissions(scratch_.path(), fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);

@@ -12,7 +12,8 @@
 // file is its own, whatever other tests run at the same time.
 class ProgramDir {
  public:
-  explicit ProgramDir(const std::vector<std::string>& files = {"MOLTRAX", "MLTRXENG.DLL", "MLTRXHK.BIN"});
+  explicit ProgramDir(const std::vector<std::string>& files = {"MOLTRAX", "MLTRXENG.DLL", "MLTRXHK.BIN"},
+                      const std::string& name = "program");
   ~ProgramDir();
   ProgramDir(const ProgramDir&) = delete;
   ProgramDir& operator=(const ProgramDir&) = delete;

@@ -72,7 +72,8 @@ class ReadOnlyProgramDir : public ::testing::Test {
 // The move is told once for each directory the program is called from, and
 // only when the settings window is to be opened.
 TEST_F(ReadOnlyProgramDir, SettingsMoveBesideTheUserProfileAndTheMoveIsToldOncePerDirectory) {
-  ProgramDir first, second;
+  ProgramDir first;
+  ProgramDir second({"MOLTRAX", "MLTRXENG.DLL"}, "100%sure");  // the message fills in its name as it is
   first.MakeReadOnly();
   second.MakeReadOnly();
   const auto moved = [](const ProgramDir& dir) {
