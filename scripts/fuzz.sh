@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the fuzz target of the settings reader with
+# clang and libFuzzer into build-fuzz/ and runs it for a fixed time:
+# scripts/fuzz.sh [seconds] (60 by default). Any crash, sanitizer report or
+# hang fails the script; the input that caused it is kept in build-fuzz/crashes/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+dir=build-fuzz
+
+scripts/install-deps.sh
+CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOLTRAX_FUZZ=ON \
+  -DMOLTRAX_TESTS=OFF -DMOLTRAX_BENCH=OFF >/dev/null
+cmake --build "$dir" -j"$(nproc)" --target profiledata_fuzz
+
+# A scratch directory for this run: the settings files the target writes,
+# a private namespace of named objects and the inputs found new. The checked
+# in seeds are only read. In memory when it can be: every write of a profile
+# is flushed to disk, which on a disk costs more than the rest of a run.
+work=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -m 0700 "$work/namespace" "$work/corpus"
+mkdir -p "$dir/crashes"
+
+# libFuzzer reports every new input; the whole log stays in build-fuzz/, and
+# only its end is shown.
+log="$dir/fuzz.log"
+echo "Fuzzing the settings reader for ${seconds} s (log: $log)"
+if ! env -u DISPLAY TMPDIR="$work" OS2_NAMESPACE="$work/namespace" \
+  "$dir/bin/profiledata_fuzz" -max_total_time="$seconds" -timeout=10 -max_len=16384 \
+  -dict=fuzz/moltrax_ini.dict -artifact_prefix="$dir/crashes/" -print_final_stats=1 \
+  "$work/corpus" fuzz/corpus >"$log" 2>&1; then
+  tail -n 100 "$log"
+  echo "The settings reader failed under fuzzing; the input is in $dir/crashes/" >&2
+  exit 1
+fi
+grep '^stat::\|^Done' "$log"
