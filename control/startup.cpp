@@ -66,9 +66,13 @@ void Status(Run& run) {
   run.Text(run.rc == NO_ERROR ? IDM_ACTIVE : IDM_NOT_ACTIVE);
 }
 
-// An /Initialize run that finds the state it wants already reached is
-// silent and succeeds.
-void QuietSuccess(Run& run) {
+// An /Initialize run that reaches the state it wants, or finds it reached
+// already, is silent and succeeds; any other run reports with ulText.
+void ReportReached(Run& run, ULONG ulText) {
+  if (!programState.fInitialize) {
+    run.Text(ulText);
+    return;
+  }
   run.rc = NO_ERROR;
   programState.fBatch = TRUE;
   programState.fQuiet = TRUE;
@@ -78,16 +82,10 @@ void Unload(Run& run) {
   run.rc = UnloadHookHost();
   run.Title(IDM_TITLE_UNLOADING);
   if (run.rc == NO_ERROR) {
-    if (programState.fInitialize)
-      QuietSuccess(run);
-    else
-      run.Text(IDM_UNLOADED);
+    ReportReached(run, IDM_UNLOADED);
     if (run.data.pSessionPrf) run.data.pSessionPrf->fActivated = 0;
   } else if (run.rc == ERROR_ACCESS_DENIED) {
-    if (programState.fInitialize)
-      QuietSuccess(run);
-    else
-      run.Text(IDM_NOT_ACTIVE);
+    ReportReached(run, IDM_NOT_ACTIVE);
   } else if (run.rc == 1) {
     run.Text(IDM_CANNOT_UNLOAD);
   }
@@ -102,16 +100,10 @@ void Load(Run& run) {
   }
   run.rc = LoadHookHost(&run.data);
   if (run.rc == NO_ERROR) {
-    if (programState.fInitialize)
-      QuietSuccess(run);
-    else
-      run.Text(IDM_LOADED);
+    ReportReached(run, IDM_LOADED);
     if (run.data.pSessionPrf) run.data.pSessionPrf->fActivated = 1;
   } else if (run.rc == ERROR_ACCESS_DENIED) {
-    if (programState.fInitialize)
-      QuietSuccess(run);
-    else
-      run.Text(IDM_ALREADY_ACTIVE);
+    ReportReached(run, IDM_ALREADY_ACTIVE);
   } else {
     run.Text(IDM_CANNOT_INITIALIZE);
   }

@@ -110,17 +110,16 @@ TEST_F(SettingsFile, MissingItemsGetTheirDefaults) {
 }
 
 TEST_F(SettingsFile, AWindowPositionCountsOnlyWithItsFullLength) {
-  HAB hab = hab_;
   const std::string key = "SWP_" + std::to_string(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN)) + "x" +
                           std::to_string(WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN));
   Bytes swp;
   for (ULONG v : {0u, 300u, 400u, 20u, 10u, 0u, 0u, 0u, 0u}) PutUlong(swp, v);
   for (size_t cb : {size_t{35}, size_t{36}}) {
     ProfileData data{};
-    data.hab = hab;
+    data.hab = hab_;
     data.hini = hini_;
     Store(key.c_str(), Bytes(swp.begin(), swp.begin() + static_cast<long>(cb)));
-    ASSERT_EQ(LoadProfileData(hab, &data, PD_WINDOWPOS), NO_ERROR);
+    ASSERT_EQ(LoadProfileData(hab_, &data, PD_WINDOWPOS), NO_ERROR);
     EXPECT_EQ(data.szSwpKey, key);
     EXPECT_EQ(data.swpSettings.cx, cb == 36 ? 400 : 0) << cb;
     EXPECT_EQ(data.swpSettings.x, cb == 36 ? 10 : 0) << cb;

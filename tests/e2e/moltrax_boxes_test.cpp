@@ -9,7 +9,6 @@
 
 #include "moltrax_names.h"
 #include "moltrax_run.h"
-#include "msgboxrecord.h"
 #include "os2.h"
 #include "scratch_dir.h"
 #include "test_env.h"
@@ -19,21 +18,6 @@ namespace {
 constexpr char kInitializing[] = "Initializing Moltrax!";
 constexpr char kQuerying[] = "Querying Moltrax! status";
 constexpr char kUnloading[] = "Unloading Moltrax!";
-
-std::string Box(ULONG flStyle, ULONG ulResult, const std::string& title, const std::string& text) {
-  return pm::MessageBoxRecordLine(flStyle | MB_MOVEABLE, ulResult, title, text) + "\n";
-}
-// A success: the note alarm, then an information box.
-std::string Info(const std::string& title, const std::string& text) {
-  return "WinAlarm 1\n" + Box(MB_OK | MB_INFORMATION, MBID_OK, title, text);
-}
-std::string QuietInfo(const std::string& title, const std::string& text) {
-  return Box(MB_OK | MB_INFORMATION, MBID_OK, title, text);
-}
-// A failure: an error box with a single Cancel button, no alarm before it.
-std::string Error(const std::string& title, const std::string& text) {
-  return Box(MB_CANCEL | MB_ERROR, MBID_CANCEL, title, text);
-}
 
 struct Step {
   std::vector<std::string> args;

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "msgboxrecord.h"
 #include "test_env.h"
 
 namespace fs = std::filesystem;
@@ -103,4 +104,20 @@ RunResult RunOnTerminal(const std::string& program, const std::vector<std::strin
   }
   close(master);
   return result;
+}
+
+std::string Box(ULONG flStyle, ULONG ulResult, const std::string& title, const std::string& text) {
+  return pm::MessageBoxRecordLine(flStyle | MB_MOVEABLE, ulResult, title, text) + "\n";
+}
+
+std::string Info(const std::string& title, const std::string& text) {
+  return "WinAlarm 1\n" + QuietInfo(title, text);
+}
+
+std::string QuietInfo(const std::string& title, const std::string& text) {
+  return Box(MB_OK | MB_INFORMATION, MBID_OK, title, text);
+}
+
+std::string Error(const std::string& title, const std::string& text) {
+  return Box(MB_CANCEL | MB_ERROR, MBID_CANCEL, title, text);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "os2.h"
 #include "scratch_dir.h"
 
 // A program directory holding copies of the built files named; its settings
@@ -49,3 +50,12 @@ RunResult RunOnTerminal(const std::string& program, const std::vector<std::strin
 // The user a run with asOtherUser runs as: directories and files it needs
 // must belong to it.
 void GiveToOtherUser(const std::string& path);
+
+// The record file's lines for the result boxes of a run (moveable boxes on
+// the desktop, answered with their only button).
+std::string Box(ULONG flStyle, ULONG ulResult, const std::string& title, const std::string& text);
+// A success: the note alarm, then an information box.
+std::string Info(const std::string& title, const std::string& text);
+std::string QuietInfo(const std::string& title, const std::string& text);
+// A failure: an error box with a single Cancel button, no alarm before it.
+std::string Error(const std::string& title, const std::string& text);

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "moltrax_run.h"
-#include "msgboxrecord.h"
 #include "os2.h"
 #include "scratch_dir.h"
 #include "test_env.h"
@@ -17,10 +16,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kInitializing[] = "Initializing Moltrax!";
-
-std::string Box(ULONG flStyle, ULONG ulResult, const std::string& title, const std::string& text) {
-  return pm::MessageBoxRecordLine(flStyle | MB_MOVEABLE, ulResult, title, text) + "\n";
-}
 
 // A home for runs as another user: their named objects, their record file
 // and drive C: with the directory of the user profile, C:\OS2.
@@ -84,19 +79,18 @@ TEST_F(ReadOnlyProgramDir, SettingsMoveBesideTheUserProfileAndTheMoveIsToldOnceP
   first.MakeReadOnly();
   second.MakeReadOnly();
   const auto moved = [](const ProgramDir& dir) {
-    return Box(MB_OK | MB_INFORMATION, MBID_OK, kInitializing,
-               "MOLTRAX.INI in directory " + dir.os2Path() +
-                   " cannot be written.\rSettings will be written to C:\\OS2\\MOLTRAX.INI when Moltrax! is "
-                   "called within this directory.");
+    return Info(kInitializing, "MOLTRAX.INI in directory " + dir.os2Path() +
+                                   " cannot be written.\rSettings will be written to C:\\OS2\\MOLTRAX.INI when "
+                                   "Moltrax! is called within this directory.");
   };
-  const std::string noWindow = Box(MB_CANCEL | MB_ERROR, MBID_CANCEL, kInitializing, "Moltrax! cannot initialize.");
+  const std::string noWindow = Error(kInitializing, "Moltrax! cannot initialize.");
   const int noWindowExit = RunOnTerminal(BinPath("MOLTRAX"), {}).exitCode;
 
-  EXPECT_EQ(Run(first, {}, noWindowExit), "WinAlarm 1\n" + moved(first) + noWindow);
+  EXPECT_EQ(Run(first, {}, noWindowExit), moved(first) + noWindow);
   EXPECT_EQ(StoredCallDir(), first.os2Path());
   EXPECT_EQ(Run(first, {}, noWindowExit), noWindow);
-  EXPECT_EQ(Run(second, {}, noWindowExit), "WinAlarm 1\n" + moved(second) + noWindow);
-  EXPECT_EQ(Run(first, {}, noWindowExit), "WinAlarm 1\n" + moved(first) + noWindow);
+  EXPECT_EQ(Run(second, {}, noWindowExit), moved(second) + noWindow);
+  EXPECT_EQ(Run(first, {}, noWindowExit), moved(first) + noWindow);
   // A command-line request tells nothing, yet records its directory: the
   // window opened from there afterwards has nothing left to tell.
   EXPECT_EQ(Run(second, {"/Status", "/Batch"}, 187), "");
@@ -109,8 +103,7 @@ TEST_F(ReadOnlyProgramDir, SettingsMoveBesideTheUserProfileAndTheMoveIsToldOnceP
 TEST_F(ReadOnlyProgramDir, WithoutAUserProfileTheSettingsCannotBeRead) {
   ProgramDir dir;
   dir.MakeReadOnly();
-  const std::string readError = Box(MB_CANCEL | MB_ERROR, MBID_CANCEL, "Moltrax!",
-                                    "Error on reading  Moltrax! profile data.");
+  const std::string readError = Error("Moltrax!", "Error on reading  Moltrax! profile data.");
   EXPECT_EQ(Run(dir, {"/Load", "/Batch"}, ERROR_ENVVAR_NOT_FOUND, "USER_INI"), readError);
   EXPECT_EQ(Run(dir, {"/Load", "/Batch"}, ERROR_INVALID_DATA, "USER_INI=OS2.INI"), readError);
   EXPECT_EQ(Run(dir, {"/Status", "/Batch"}, 187), "") << "nothing was loaded";
