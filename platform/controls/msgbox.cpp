@@ -5,6 +5,9 @@
 // own modal loop (so posted messages pass the input hooks) and ends with
 // the id of the button clicked. Headless, it is also written to standard
 // error and asked on the terminal, and its end is recorded (msgboxrecord.h).
+// A box that nobody can answer (no terminal, no test feeding input) handles
+// what is already posted, so that the hooks act on it, and then ends as a box
+// that cannot be shown ends, with MBID_ERROR: nothing waits for nobody.
 #include <algorithm>
 #include <array>
 #include <span>
@@ -191,6 +194,26 @@ std::vector<ButtonDef> ButtonsOf(ULONG style) {
   return buttons;
 }
 
+// Runs the box's queue until nothing is posted any more, then ends the box
+// unanswered unless a posted click (a hook's answer) has ended it.
+ULONG ProcessPostedThenEnd(HWND frame) {
+  const HAB hab = WinQueryAnchorBlock(frame);
+  QMSG qmsg;
+  FrameData* data = FrameDataOf(frame);
+  while (data && !data->dismissed && WinPeekMsg(hab, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE)) {
+    if (qmsg.msg == WM_QUIT) {
+      WinPostMsg(qmsg.hwnd, WM_QUIT, qmsg.mp1, qmsg.mp2);  // it stays for the application's own loop
+      break;
+    }
+    WinDispatchMsg(hab, &qmsg);
+    data = FrameDataOf(frame);
+  }
+  if (!data) return MBID_ERROR;
+  const ULONG result = data->dismissed ? data->result : MBID_ERROR;
+  data->dismissed = false;
+  return result;
+}
+
 size_t DefaultIndex(ULONG style, size_t count) {
   size_t index = (style & kDefButtonMask) == MB_DEFBUTTON2 ? 1 : (style & kDefButtonMask) == MB_DEFBUTTON3 ? 2 : 0;
   return index < count ? index : 0;
@@ -213,7 +236,9 @@ extern "C" ULONG APIENTRY WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ ps
   box.Show(DefaultIndex(flStyle, defs.size()));
   ShowOnConsole(title, text, box.buttons());
   ULONG result;
-  {
+  if (!SomebodyCanAnswer()) {
+    result = ProcessPostedThenEnd(box.frame());
+  } else {
     TerminalAnswer terminal(box.buttons());
     result = WinProcessDlg(box.frame());
   }

@@ -41,6 +41,8 @@ void Prompt(const std::vector<ConsoleButton>& buttons) {
 
 }  // namespace
 
+bool SomebodyCanAnswer() { return isatty(STDIN_FILENO) || InputExpected(); }
+
 void ShowOnConsole(std::string_view title, std::string_view text, const std::vector<ConsoleButton>& buttons) {
   std::string out = "---- " + std::string(title) + " ----\n" + LinesOf(text) + "\n";
   for (size_t i = 0; i < buttons.size(); ++i) out += "[" + std::to_string(i + 1) + "] " + buttons[i].name + "  ";

@@ -18,6 +18,10 @@ struct ConsoleButton {
   std::string name;  // the button's text without its mnemonic tilde
 };
 
+// True when a box can get an answer: standard input is a terminal, or the
+// process feeds input through the platform's input calls (PmExpectInput).
+bool SomebodyCanAnswer();
+
 // Writes the title, the text (carriage returns as line breaks) and the
 // buttons, numbered from 1, to standard error.
 void ShowOnConsole(std::string_view title, std::string_view text, const std::vector<ConsoleButton>& buttons);

@@ -1,5 +1,6 @@
 // Keyboard and mouse input on its way to the queues, and the key state.
 #include <array>
+#include <atomic>
 #include <chrono>
 
 #include "pm.h"
@@ -11,6 +12,7 @@ constexpr LONG kKeyDown = 0x8000;
 constexpr LONG kKeyToggled = 0x0001;
 
 struct InputState {
+  std::atomic<bool> expected{false};
   std::mutex mutex;
   std::array<LONG, 256> keys{};
   POINTL pointer{0, 0};
@@ -51,6 +53,9 @@ void TrackKey(ULONG fs, USHORT vk) {
 }
 
 }  // namespace
+
+bool InputExpected() { return Input().expected; }
+
 }  // namespace pm
 
 using namespace pm;
@@ -77,6 +82,8 @@ BOOL APIENTRY PmInputMouse(ULONG msg, LONG x, LONG y) {
   WinMapWindowPoints(HWND_DESKTOP, target, &point, 1);
   return PostInput(target, msg, MPFROM2SHORT(point.x, point.y), MPFROM2SHORT(0, 0));
 }
+
+void APIENTRY PmExpectInput(BOOL fExpect) { Input().expected = fExpect != FALSE; }
 
 LONG APIENTRY WinGetKeyState(HWND, LONG vkey) {
   if (vkey < 0 || vkey >= 256) return 0;

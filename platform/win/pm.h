@@ -113,6 +113,10 @@ const WindowClass* FindClass(const std::string& name);
 MRESULT Send(HWND hwnd, ULONG msg, MPARAM mp1 = nullptr, MPARAM mp2 = nullptr);
 bool PostTo(Queue* queue, const QMSG& qmsg);
 
+// Whether the process feeds input through the platform's input calls
+// (PmExpectInput), so that its message boxes wait for it.
+bool InputExpected();
+
 // Hooks.
 void CallSendMsgHooks(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 bool CallInputHooks(QMSG& qmsg, ULONG fs);  // true when a hook consumed it

@@ -137,6 +137,7 @@ int main(int argc, char** argv) {
   const Options options = Parse(argc, argv);
   HAB hab = WinInitialize(0);
   HMQ hmq = WinCreateMsgQueue(hab, 0);
+  PmExpectInput(TRUE);  // the test's commands answer the box: it waits for them
   WinRegisterClass(hab, "BoxProbe", ProbeProc, 0, 0);
   g_hwndProbe = WinCreateWindow(HWND_OBJECT, "BoxProbe", "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
   g_hwndAway = WinCreateWindow(HWND_DESKTOP, WC_STATIC, "away", WS_VISIBLE | SS_TEXT, 0, 0, 50, 20, NULLHANDLE,

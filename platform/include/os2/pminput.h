@@ -17,4 +17,10 @@ BOOL APIENTRY PmInputKey(ULONG fsFlags, UCHAR ucScan, USHORT usChar, USHORT usVk
 // under the point, in that window's coordinates.
 BOOL APIENTRY PmInputMouse(ULONG msg, LONG x, LONG y);
 
+// Without a display, a message box that nobody can answer (standard input
+// is no terminal) handles what is posted to it and ends unanswered with
+// MBID_ERROR. A program that answers its boxes through the calls above, a
+// test, says so first (TRUE), and its boxes then wait for that input.
+void APIENTRY PmExpectInput(BOOL fExpect);
+
 }  // extern "C"

@@ -132,6 +132,24 @@ TEST_F(MessageBox, IconAreaShowsTheSystemIconOrHides) {
   }
 }
 
+// Nobody is there (no terminal, no input fed): the box takes what was posted
+// before it ended, and ends unanswered when nothing answered it.
+TEST(MessageBoxUnattended, EndsUnansweredAfterWhatWasPosted) {
+  HAB hab = WinInitialize(0);
+  HMQ hmq = WinCreateMsgQueue(hab, 0);
+  EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Nobody", "Alone", 0, MB_YESNO), static_cast<ULONG>(MBID_ERROR));
+  EXPECT_EQ(LastRecordLine(), "WinMessageBox style=0x4 result=65535 title=Alone text=Nobody");
+  // WM_QUIT posted before the box ends it too, and stays for the caller's loop.
+  WinPostQueueMsg(hmq, WM_QUIT, nullptr, nullptr);
+  PmExpectInput(TRUE);
+  EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Quit", "Alone", 0, MB_OK), static_cast<ULONG>(MBID_ERROR));
+  PmExpectInput(FALSE);
+  QMSG qmsg;
+  EXPECT_TRUE(WinPeekMsg(hab, &qmsg, NULLHANDLE, WM_QUIT, WM_QUIT, PM_REMOVE));
+  WinDestroyMsgQueue(hmq);
+  WinTerminate(hab);
+}
+
 TEST_F(MessageBox, BadStyleOrNoQueueIsAnError) {
   EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Text", "Title", 0, 9), static_cast<ULONG>(MBID_ERROR));
   ULONG fromBareThread = 0;
@@ -146,6 +164,7 @@ class MessageBoxKeys : public ::testing::Test {
   static ULONG Answer(ULONG style, std::vector<USHORT> keys) {
     HAB hab = WinInitialize(0);
     HMQ hmq = WinCreateMsgQueue(hab, 0);
+    PmExpectInput(TRUE);
     std::atomic<bool> done{false};
     std::thread typist([&] {
       while (!done && ClassOf(WinQueryFocus(HWND_DESKTOP)) != "#3") std::this_thread::yield();
@@ -154,6 +173,7 @@ class MessageBoxKeys : public ::testing::Test {
     ULONG result = WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Answer me", "Keys", 0, style);
     done = true;
     typist.join();
+    PmExpectInput(FALSE);
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);
     return result;

@@ -42,12 +42,12 @@ TEST(PmMsgBox, CommandLine) {
   }
 }
 
-// With no terminal on its standard input nobody can answer it here: it waits.
-TEST(PmMsgBox, WaitsWithoutATerminal) {
-  ChildProcess box({BinPath("pmmsgbox"), "--text", "Waiting", "--buttons", "okcancel"});
-  EXPECT_FALSE(box.Wait(500ms));
-  box.Kill(SIGKILL);
-  EXPECT_EQ(box.Wait(), -SIGKILL);
+// With no terminal on its standard input and no display nobody can answer
+// it: it ends at once as a box that cannot be shown, and says so on the way.
+TEST(PmMsgBox, EndsUnansweredWithoutATerminal) {
+  ChildProcess box({BinPath("pmmsgbox"), "--title", "Nobody", "--text", "Waiting", "--buttons", "okcancel"});
+  EXPECT_EQ(box.Wait(10s), 255);
+  EXPECT_EQ(LastRecordLine(), "WinMessageBox style=0x1 result=65535 title=Nobody text=Waiting");
 }
 
 // Ends the child on every way out of the test.
