@@ -6,12 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <optional>
 
+#include "os2/dos.h"
 #include "os2/errors.h"
 
 namespace os2 {
@@ -34,6 +36,24 @@ std::string NamespacePath() {
   if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
     return std::string(runtime) + "/os2";
   return "/tmp/os2-" + std::to_string(geteuid());
+}
+
+// Opens the namespace directory, making it when it is missing. Only a
+// private directory of this user will do: anybody else who could write into
+// it could plant or remove the objects of this user. Results: 0,
+// ERROR_PATH_NOT_FOUND when it cannot be made or opened, ERROR_ACCESS_DENIED
+// when it is a symbolic link, another user's or open to others.
+APIRET OpenPrivateDirectory(const std::string& path, int& fdOut) {
+  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return ERROR_PATH_NOT_FOUND;
+  int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return errno == ELOOP || errno == ENOTDIR || errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || st.st_uid != geteuid() || (st.st_mode & 077) != 0) {
+    close(fd);
+    return ERROR_ACCESS_DENIED;
+  }
+  fdOut = fd;
+  return NO_ERROR;
 }
 
 // The namespace directory of this process and its lock file. Creating,
@@ -64,16 +84,8 @@ class Namespace {
     std::string path = NamespacePath();
     if (dirFd_ >= 0 && path == path_) return true;
     Close();
-    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st;
-    // Only a private directory of this user will do: anybody else who could
-    // write into it could plant or remove the objects of this user.
-    if (fstat(fd, &st) != 0 || st.st_uid != geteuid() || (st.st_mode & 077) != 0) {
-      close(fd);
-      return false;
-    }
+    int fd = -1;
+    if (OpenPrivateDirectory(path, fd) != NO_ERROR) return false;
     int lockFd = openat(fd, ".lock", O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (lockFd < 0) {
       close(fd);
@@ -254,6 +266,14 @@ APIRET ObjectHold::CreateUnnamed(ObjectKind kind, std::size_t cbData, InitFn ini
   return NO_ERROR;
 }
 
+APIRET QueryNamespace(std::string& path) {
+  path = NamespacePath();
+  int fd = -1;
+  APIRET rc = OpenPrivateDirectory(path, fd);
+  if (fd >= 0) close(fd);
+  return rc;
+}
+
 ObjectHold::~ObjectHold() {
   if (fd_ < 0) {
     munmap(base_, mapSize_);
@@ -266,3 +286,14 @@ ObjectHold::~ObjectHold() {
 }
 
 }  // namespace os2
+
+extern "C" APIRET APIENTRY Os2QueryNamespace(PSZ pszDir, ULONG cbDir) {
+  std::string path;
+  const APIRET rc = os2::QueryNamespace(path);
+  if (pszDir && cbDir > 0) {
+    const std::size_t cch = std::min<std::size_t>(path.size(), cbDir - 1);
+    std::memcpy(pszDir, path.data(), cch);
+    pszDir[cch] = '\0';
+  }
+  return rc;
+}

@@ -71,6 +71,11 @@ class ObjectHold {
   std::size_t mapSize_;
 };
 
+// The host directory of this user's named objects, and whether it can be
+// used: 0, ERROR_PATH_NOT_FOUND (it cannot be made) or ERROR_ACCESS_DENIED
+// (not a private directory of this user: another's, open to others, a link).
+APIRET QueryNamespace(std::string& path);
+
 // The canonical form of an object name: upper case, and it must start with
 // the prefix ("\SEM32\" or "\SHAREMEM\"). Empty when the name is invalid.
 std::string CanonicalObjectName(std::string_view os2Name, std::string_view prefix);

@@ -134,6 +134,17 @@ bool DirectoryExists(const std::string& path) {
          S_ISDIR(st.st_mode);
 }
 
+// What EACCES means for OS/2, which knows no execute permission: a program
+// file that is there but may not be run (its mode, a noexec mount) is one the
+// system marked invalid; anything else by that name (a directory) is no
+// program file; a path that cannot be searched is not found. A failed start
+// is thus never ERROR_ACCESS_DENIED, which callers take for an object in use.
+APIRET Os2ErrorOfRefusedStart(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return ERROR_PATH_NOT_FOUND;
+  return S_ISREG(st.st_mode) ? ERROR_EXE_MARKED_INVALID : ERROR_FILE_NOT_FOUND;
+}
+
 APIRET Os2ErrorOfStart(int error, const std::string& path) {
   switch (error) {
     case ENOENT:
@@ -142,7 +153,7 @@ APIRET Os2ErrorOfStart(int error, const std::string& path) {
       return ERROR_PATH_NOT_FOUND;
     case EACCES:
     case EPERM:
-      return ERROR_ACCESS_DENIED;
+      return Os2ErrorOfRefusedStart(path);
     case ENOMEM:
     case EAGAIN:
       return ERROR_NOT_ENOUGH_MEMORY;

@@ -53,6 +53,15 @@ APIRET APIENTRY DosCloseMutexSem(HMTX hmtx);
 APIRET APIENTRY DosRequestMutexSem(HMTX hmtx, ULONG ulTimeout);
 APIRET APIENTRY DosReleaseMutexSem(HMTX hmtx);
 
+// The platform's own: named shared memory and semaphores live in a private
+// directory of the user (moved by the environment variable OS2_NAMESPACE).
+// Writes its host path to pszDir (cut to cbDir) and tells whether it can be
+// used: 0; ERROR_PATH_NOT_FOUND when it cannot be made; ERROR_ACCESS_DENIED
+// when it is not a private directory of this user (another user's, open to
+// others, a symbolic link). While it cannot be used, every named object
+// call fails with ERROR_ACCESS_DENIED.
+APIRET APIENTRY Os2QueryNamespace(PSZ pszDir, ULONG cbDir);
+
 // ---- Time and sound -------------------------------------------------------
 
 APIRET APIENTRY DosSleep(ULONG msec);
