@@ -5,11 +5,13 @@
 #include "actionprflist.h"
 #include "eventsem.h"
 #include "moltrax_names.h"
+#include "runsignal.h"
 
 namespace {
 
 constexpr ULONG kStartupTimeout = 60000;
 constexpr ULONG kUnloadPoll = 100;
+constexpr ULONG kStartupWaitSlice = 100;  // how soon a signal ends the wait
 constexpr char kHostProgram[] = "\\MLTRXHK.BIN";
 
 // This process's access to the shared block, given back on the way out: the
@@ -38,6 +40,17 @@ APIRET StartHost(const ProfileData* pData) {
   return DosStartSession(&sd, &idSession, &pid);
 }
 
+// The host's report, or ERROR_TIMEOUT after 60 s; ERROR_INTERRUPT as soon as
+// a signal ended the run's request.
+APIRET WaitForStartup(HEV hevStartup) {
+  for (ULONG ulWaited = 0; ulWaited < kStartupTimeout; ulWaited += kStartupWaitSlice) {
+    const APIRET rc = DosWaitEventSem(hevStartup, kStartupWaitSlice);
+    if (rc != ERROR_TIMEOUT) return rc;
+    if (RunEndedBySignal()) return ERROR_INTERRUPT;
+  }
+  return ERROR_TIMEOUT;
+}
+
 }  // namespace
 
 APIRET LoadHookHost(ProfileData* pData) {
@@ -49,7 +62,7 @@ APIRET LoadHookHost(ProfileData* pData) {
   SharedBlockAccess shared;
   rc = PublishActionPrfList(pData->pActionPrfList, &shared.pList, TRUE);
   if (rc == NO_ERROR) rc = StartHost(pData);
-  if (rc == NO_ERROR) rc = DosWaitEventSem(startup.get(), kStartupTimeout);
+  if (rc == NO_ERROR) rc = WaitForStartup(startup.get());
   return rc;
 }
 
@@ -59,9 +72,12 @@ APIRET UnloadHookHost() {
     if (terminate.Open(SEM_TERMINATE) != NO_ERROR) return ERROR_ACCESS_DENIED;
     if (DosPostEventSem(terminate.get()) != NO_ERROR) return 1;
   }
-  DosSleep(kUnloadPoll);
-  // The host closes TERMINATE as the last step of its clean-up.
-  while (QueryHookHost() == NO_ERROR) DosSleep(kUnloadPoll);
+  // The host closes TERMINATE as the last step of its clean-up. The wait
+  // has no time limit: only a signal that ends the run's request ends it.
+  do {
+    if (RunEndedBySignal()) return ERROR_INTERRUPT;
+    DosSleep(kUnloadPoll);
+  } while (QueryHookHost() == NO_ERROR);
   return NO_ERROR;
 }
 

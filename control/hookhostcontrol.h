@@ -8,10 +8,12 @@
 // Publishes the record's list into a new shared block and starts the hook
 // host from the program's directory; 0 once the host reported both hooks
 // installed, 5 when a host already runs, 87 without a record or list, else
-// the error of the failing step (640 when the host did not report in 60 s).
+// the error of the failing step (640 when the host did not report in 60 s,
+// 95 when a signal ended the run's request during the wait).
 APIRET LoadHookHost(ProfileData* pData);
 // Tells the host to end and waits until it is gone: 0; 5 when no host runs;
-// 1 when the end signal could not be given.
+// 1 when the end signal could not be given; 95 when a signal ended the run's
+// request during the wait.
 APIRET UnloadHookHost();
 // 0 when a host runs, else the error of opening TERMINATE (normally 187).
 APIRET QueryHookHost();

@@ -19,6 +19,16 @@ constexpr char kTestWrite[] = "TestWrite";
 
 APIRET LastPmError(HAB hab) { return ERRORIDERROR(WinGetLastError(hab)); }
 
+// The whole value of key as stored; empty when there is none.
+std::string StoredValue(HINI hini, const char* pszKey) {
+  ULONG cb = 0;
+  if (!PrfQueryProfileSize(hini, kApp, pszKey, &cb) || cb == 0) return {};
+  std::string value(cb, '\0');
+  if (!PrfQueryProfileData(hini, kApp, pszKey, value.data(), &cb)) return {};
+  value.resize(cb);
+  return value;
+}
+
 // The program's directory: its executable's name cut at the last backslash.
 APIRET QueryCallDir(ProfileData* pData) {
   APIRET rc = DosQueryModuleName(NULLHANDLE, sizeof pData->szCallDir, pData->szCallDir);
@@ -93,19 +103,28 @@ APIRET ReadSessionPrf(ProfileData* pData) {
   return NO_ERROR;
 }
 
-// A stored list may be corrupt: it is cut at its first record that is not
+// A stored list may be damaged: it is cut at its first record that is not
 // whole inside the value as stored, so that nothing behind it is ever
-// published to the hooks.
-void CutToStoredValue(PActionPrfList pList, ULONG cbValue, ULONG cbCommitted) {
+// published to the hooks. True when the value was damaged: records were cut
+// off, or bytes lie behind the last record the header counts.
+bool CutToStoredValue(PActionPrfList pList, ULONG cbValue, ULONG cbCommitted) {
+  if (cbValue < sizeof(ActionPrfList)) {
+    pList->ulCount = 0;
+    return true;
+  }
+  const ULONG ulStored = pList->ulCount;
   pList->cbCommitted = cbValue;
-  pList->ulCount = cbValue >= sizeof(ActionPrfList) ? MeasureActionPrfList(pList).ulCount : 0;
+  const ActionPrfWalk walk = MeasureActionPrfList(pList);
+  pList->ulCount = walk.ulCount;
   pList->cbCommitted = cbCommitted;
+  return walk.ulCount != ulStored || walk.cbUsed != cbValue;
 }
 
 APIRET ReadActionPrfList(HAB hab, ProfileData* pData) {
   ULONG cbValue = 0;
-  if (!PrfQueryProfileSize(pData->hini, kApp, "ActionPrfList", &cbValue))
-    return CreatePredefinedActionPrfs(hab, pData) == NO_ERROR ? NO_ERROR : LastPmError(hab);
+  // The builder's result is the window manager's error as it was: asking
+  // again would read an error that the first query already cleared.
+  if (!PrfQueryProfileSize(pData->hini, kApp, "ActionPrfList", &cbValue)) return CreatePredefinedActionPrfs(hab, pData);
   APIRET rc = ResetActionPrfList(&pData->pActionPrfList, cbValue);
   if (rc != NO_ERROR) return rc;
   const ULONG cbCommitted = pData->pActionPrfList->cbCommitted;
@@ -116,7 +135,8 @@ APIRET ReadActionPrfList(HAB hab, ProfileData* pData) {
     pData->pActionPrfList = nullptr;
     return rc;
   }
-  CutToStoredValue(pData->pActionPrfList, cbRead, cbCommitted);
+  pData->fActionPrfListDamaged = CutToStoredValue(pData->pActionPrfList, cbRead, cbCommitted);
+  pData->fActionPrfListChanged = FALSE;
   RefreshPredefinedTexts(hab, pData->pActionPrfList);
   return NO_ERROR;
 }
@@ -152,6 +172,22 @@ APIRET LoadProfileData(HAB hab, ProfileData* pData, ULONG ulItems) {
   return result;
 }
 
+BOOL SaveDamagedActionPrfList(HAB hab, ProfileData* pData, PSZ pszCopy, ULONG cbCopy) {
+  if (!pData || !pData->hini || !pData->fActionPrfListDamaged || !pszCopy || cbCopy == 0) return FALSE;
+  std::string copy = pData->szIniFile;
+  copy.erase(copy.rfind('\\') + 1);
+  copy += DAMAGED_LIST_FILE;
+  std::snprintf(pszCopy, cbCopy, "%s", copy.c_str());
+  const std::string damaged = StoredValue(pData->hini, "ActionPrfList");
+  HINI hiniCopy = PrfOpenProfile(hab, copy.c_str());
+  if (!hiniCopy) return FALSE;
+  const bool fNews = StoredValue(hiniCopy, "ActionPrfList") != damaged &&
+                     PrfWriteProfileData(hiniCopy, kApp, "ActionPrfList", damaged.data(),
+                                         static_cast<ULONG>(damaged.size()));
+  PrfCloseProfile(hiniCopy);
+  return fNews;
+}
+
 APIRET SaveProfileData(HAB hab, ProfileData* pData) {
   if (!pData) return ERROR_INVALID_PARAMETER;
   if (!pData->hini) return NO_ERROR;
@@ -166,7 +202,11 @@ APIRET SaveProfileData(HAB hab, ProfileData* pData) {
   if (pData->pSessionPrf &&
       !PrfWriteProfileData(pData->hini, kApp, "SessionPrf", pData->pSessionPrf, sizeof(SessionPrf)))
     return LastPmError(hab);
-  if (pData->pActionPrfList) {
+  if (pData->pActionPrfList && pData->fActionPrfListDamaged && pData->fActionPrfListChanged) {
+    CHAR szCopy[CCHMAXPATH];
+    SaveDamagedActionPrfList(hab, pData, szCopy, sizeof szCopy);
+  }
+  if (pData->pActionPrfList && (!pData->fActionPrfListDamaged || pData->fActionPrfListChanged)) {
     const ULONG cbList = CompactActionPrfList(pData->pActionPrfList);
     if (!PrfWriteProfileData(pData->hini, kApp, "ActionPrfList", pData->pActionPrfList, cbList))
       return LastPmError(hab);

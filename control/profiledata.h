@@ -26,6 +26,11 @@ struct ProfileData {
   CHAR szLanguage[4];
   SessionPrf* pSessionPrf;
   PActionPrfList pActionPrfList;
+  // A stored "ActionPrfList" that was damaged: the list holds the records
+  // before the damage, and the stored value is left as it is (nothing behind
+  // the damage is lost) unless the user changes the list.
+  BOOL fActionPrfListDamaged;
+  BOOL fActionPrfListChanged;  // the user changed the list during the run
 };
 
 #define PD_WINDOWPOS 0x01
@@ -39,5 +44,16 @@ struct ProfileData {
 // when it is not open yet (in the program's directory when it can be
 // written, else beside the user profile named by USER_INI).
 APIRET LoadProfileData(HAB hab, ProfileData* pData, ULONG ulItems);
-// Writes every item pData holds and closes the file.
+// Writes every item pData holds and closes the file. A damaged stored list
+// is written over only when the user changed the list, and then only after a
+// copy of it was kept (SaveDamagedActionPrfList).
 APIRET SaveProfileData(HAB hab, ProfileData* pData);
+
+// The file beside the settings file that keeps a damaged stored list: the
+// value under the same application and key, in a profile file of its own.
+#define DAMAGED_LIST_FILE "MOLTRAX.DMG"
+// Copies a damaged stored "ActionPrfList" into DAMAGED_LIST_FILE, whose name
+// goes to pszCopy. TRUE when the copy was written now; FALSE when the list
+// is not damaged, the copy holds these bytes already (the user was told), or
+// it cannot be written.
+BOOL SaveDamagedActionPrfList(HAB hab, ProfileData* pData, PSZ pszCopy, ULONG cbCopy);

@@ -3,8 +3,8 @@
 #pragma once
 
 // Messages (RT_MESSAGE)
-#define IDM_HELP_FIRST 0x301  // 0x301 to 0x304: the help text, in four parts
-#define IDM_HELP_LAST 0x304
+#define IDM_HELP_FIRST 0x301  // 0x301 to 0x305: the help text, in five parts
+#define IDM_HELP_LAST 0x305    // the last part tables the exit statuses
 #define IDM_TITLE_INITIALIZING 0x310
 #define IDM_TITLE_STATUS 0x311
 #define IDM_TITLE_UNLOADING 0x312
@@ -17,6 +17,10 @@
 #define IDM_LOADED 0x326
 #define IDM_UNLOADED 0x327
 #define IDM_INI_MOVED 0x32B
+#define IDM_HOST_NOT_STARTED 0x32C   // the hook host %s cannot be started (error %u)
+#define IDM_HOST_SILENT 0x32D        // the hook host did not report in time
+#define IDM_NAMED_OBJECTS 0x32E      // the directory %s of the named objects cannot be used
+#define IDM_LIST_DAMAGED 0x32F       // the stored list was damaged: %u kept, a copy in %s
 #define IDM_GUI_ACTIVE 0x330
 
 // Strings (RT_STRING)

@@ -60,3 +60,18 @@ PCSZ LoadResText(ULONG ulKind, HAB hab, HMODULE hmod, ULONG ulId, PSZ pszBuffer,
   }
   return pszBuffer;
 }
+
+PCSZ FillMessage(PCSZ pszFormat, std::initializer_list<std::string> values, PSZ pszBuffer, ULONG cbBuffer) {
+  std::string text = pszFormat;
+  size_t at = 0;
+  for (const std::string& value : values) {
+    at = text.find('%', at);
+    while (at != std::string::npos && at + 1 < text.size() && text[at + 1] != 's' && text[at + 1] != 'u')
+      at = text.find('%', at + 1);
+    if (at == std::string::npos || at + 1 >= text.size()) break;
+    text.replace(at, 2, value);
+    at += value.size();
+  }
+  std::snprintf(pszBuffer, cbBuffer, "%s", text.c_str());
+  return pszBuffer;
+}

@@ -1,6 +1,9 @@
 // The language resource library and the texts it carries.
 #pragma once
 
+#include <initializer_list>
+#include <string>
+
 #include "os2.h"
 #include "profiledata.h"
 
@@ -13,3 +16,7 @@ BOOL LoadResourceLibrary(HAB hab, HMODULE* phmod, ProfileData* pData);
 // by an error text naming it. Returns pszBuffer, or a constant empty text
 // for no buffer or an unknown kind; a buffer below 2 bytes comes back as it was.
 PCSZ LoadResText(ULONG ulKind, HAB hab, HMODULE hmod, ULONG ulId, PSZ pszBuffer, ULONG cbBuffer);
+
+// A message with its placeholders ("%s" or "%u") filled in order by values,
+// cut to cbBuffer. A value's own "%s" is text, not a place to fill.
+PCSZ FillMessage(PCSZ pszFormat, std::initializer_list<std::string> values, PSZ pszBuffer, ULONG cbBuffer);

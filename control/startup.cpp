@@ -6,12 +6,14 @@
 
 #include "commandline.h"
 #include "eventsem.h"
+#include "exitstatus.h"
 #include "hookhostcontrol.h"
 #include "moltrax_names.h"
 #include "profiledata.h"
 #include "programstate.h"
 #include "resourceids.h"
 #include "resourcelib.h"
+#include "runsignal.h"
 #include "settings/settingswindow.h"
 
 namespace {
@@ -20,20 +22,13 @@ constexpr char kBuiltInTitle[] = "Moltrax!";
 constexpr char kReadError[] = "Error on reading  Moltrax! profile data.";
 constexpr char kHelpTitle[] = "Moltrax! V2.0";
 
-// A signal (Ctrl+Break, a request to end) closes the settings window, so the
-// run ends through its normal end; without the window it is ignored.
-ULONG APIENTRY SignalHandler(PEXCEPTIONREPORTRECORD pReport, PEXCEPTIONREGISTRATIONRECORD, PCONTEXTRECORD, PVOID) {
-  if (pReport->ExceptionNum != XCPT_SIGNAL) return XCPT_CONTINUE_SEARCH;
-  WinPostMsg(programState.hwndSettingsFrame, WMU_CLOSE, nullptr, nullptr);
-  return XCPT_CONTINUE_EXECUTION;
-}
-
 // Everything the run acquires, given back in the order of the end sequence.
 struct Run {
   HAB hab = NULLHANDLE;
   HMQ hmq = NULLHANDLE;
   ProfileData data{};
   APIRET rc = NO_ERROR;
+  ExitStatus exit = ExitStatus::kDone;
   CHAR szTitle[CCH_MESSAGE] = {};
   CHAR szText[CCH_MESSAGE] = {};
   ULONG ulSavedDrive = 0;
@@ -45,6 +40,15 @@ struct Run {
   }
   void Text(ULONG ulId) { Message(ulId, szText); }
   void Title(ULONG ulId) { Message(ulId, szTitle); }
+  // A line break and a further message behind the text, its placeholders
+  // filled with values.
+  void AppendText(ULONG ulId, std::initializer_list<std::string> values) {
+    CHAR szFormat[CCH_MESSAGE], szFilled[CCH_MESSAGE];
+    Message(ulId, szFormat);
+    FillMessage(szFormat, values, szFilled, sizeof szFilled);
+    const size_t cch = std::strlen(szText);
+    std::snprintf(szText + cch, sizeof szText - cch, "\r%s", szFilled);
+  }
 };
 
 void Help(Run& run) {
@@ -62,6 +66,7 @@ void Help(Run& run) {
 
 void Status(Run& run) {
   run.rc = QueryHookHost();
+  run.exit = run.rc == NO_ERROR ? ExitStatus::kDone : ExitStatus::kNotActive;
   run.Title(IDM_TITLE_STATUS);
   run.Text(run.rc == NO_ERROR ? IDM_ACTIVE : IDM_NOT_ACTIVE);
 }
@@ -74,6 +79,7 @@ void ReportReached(Run& run, ULONG ulText) {
     return;
   }
   run.rc = NO_ERROR;
+  run.exit = ExitStatus::kDone;
   programState.fBatch = TRUE;
   programState.fQuiet = TRUE;
 }
@@ -85,8 +91,10 @@ void Unload(Run& run) {
     ReportReached(run, IDM_UNLOADED);
     if (run.data.pSessionPrf) run.data.pSessionPrf->fActivated = 0;
   } else if (run.rc == ERROR_ACCESS_DENIED) {
+    run.exit = ExitStatus::kActiveAlready;
     ReportReached(run, IDM_NOT_ACTIVE);
   } else if (run.rc == 1) {
+    run.exit = ExitStatus::kCannotUnload;
     run.Text(IDM_CANNOT_UNLOAD);
   }
   if (run.rc != NO_ERROR) programState.fNoResultMessage = FALSE;
@@ -96,9 +104,13 @@ void Load(Run& run) {
   EventSem initActive;
   if (programState.fInitialize) {
     run.rc = initActive.Create(SEM_INITACTIVE);
-    if (run.rc != NO_ERROR) return;  // another /Initialize run is loading
+    if (run.rc != NO_ERROR) {  // another /Initialize run is loading
+      run.exit = ExitStatus::kInitializeRunning;
+      return;
+    }
   }
   run.rc = LoadHookHost(&run.data);
+  run.exit = ExitStatusOfLoad(run.rc);
   if (run.rc == NO_ERROR) {
     ReportReached(run, IDM_LOADED);
     if (run.data.pSessionPrf) run.data.pSessionPrf->fActivated = 1;
@@ -106,6 +118,10 @@ void Load(Run& run) {
     ReportReached(run, IDM_ALREADY_ACTIVE);
   } else {
     run.Text(IDM_CANNOT_INITIALIZE);
+    if (run.exit == ExitStatus::kHostNotStarted)
+      run.AppendText(IDM_HOST_NOT_STARTED, {std::string(run.data.szCallDir) + "\\MLTRXHK.BIN", std::to_string(run.rc)});
+    else if (run.exit == ExitStatus::kHostSilent)
+      run.AppendText(IDM_HOST_SILENT, {});
   }
   programState.fNoResultMessage = FALSE;
 }
@@ -114,6 +130,7 @@ void Settings(Run& run) {
   EventSem guiActive;
   run.rc = guiActive.Create(SEM_GUIACTIVE);
   if (run.rc != NO_ERROR) {
+    run.exit = ExitStatus::kSettingsOpen;
     run.Text(IDM_GUI_ACTIVE);
     programState.fNoResultMessage = FALSE;
     return;
@@ -121,24 +138,34 @@ void Settings(Run& run) {
   if (run.data.fIniMoved) {
     CHAR szFormat[CCH_MESSAGE], szMoved[CCH_MESSAGE];
     run.Message(IDM_INI_MOVED, szFormat);
-    std::string text = szFormat;
-    size_t at = 0;  // a directory's own "%s" is text, not a place to fill
-    for (PCSZ pszValue : {static_cast<PCSZ>(run.data.szCallDir), static_cast<PCSZ>(run.data.szIniFile)}) {
-      at = text.find("%s", at);
-      if (at == std::string::npos) break;
-      text.replace(at, 2, pszValue);
-      at += std::strlen(pszValue);
-    }
-    std::snprintf(szMoved, sizeof szMoved, "%s", text.c_str());
+    FillMessage(szFormat, {run.data.szCallDir, run.data.szIniFile}, szMoved, sizeof szMoved);
     ShowResultMessage(NO_ERROR, run.szTitle, szMoved);
   }
   QMSG qmsg;
   if (!RunSettingsWindow(run.hab, &qmsg, programState.hmodResource, &run.data, &programState.hwndSettingsFrame)) {
     run.rc = ERRORIDERROR(WinGetLastError(run.hab));
+    run.exit = ExitStatus::kSettingsFailed;
     run.Text(IDM_CANNOT_INITIALIZE);
     programState.fNoResultMessage = FALSE;
   }
   programState.hwndSettingsFrame = NULLHANDLE;
+}
+
+// Every request but help meets other processes through named objects; a
+// directory that cannot hold them is said as it is, never taken for
+// "already active" or "not active".
+bool NamedObjectsUsable(Run& run) {
+  CHAR szDir[CCHMAXPATH];
+  const APIRET rc = Os2QueryNamespace(szDir, sizeof szDir);
+  if (rc == NO_ERROR) return true;
+  run.rc = rc;
+  run.exit = ExitStatus::kNamedObjectsUnusable;
+  CHAR szFormat[CCH_MESSAGE];
+  run.Message(IDM_NAMED_OBJECTS, szFormat);
+  FillMessage(szFormat, {szDir}, run.szText, sizeof run.szText);
+  programState.fNoResultMessage = FALSE;
+  programState.fStatus = FALSE;  // a failure, even of a status query
+  return false;
 }
 
 void Dispatch(Run& run) {
@@ -150,6 +177,8 @@ void Dispatch(Run& run) {
   }
   if (programState.fHelp)
     Help(run);
+  else if (!NamedObjectsUsable(run))
+    return;
   else if (programState.fStatus)
     Status(run);
   else if (programState.fUnload)
@@ -160,34 +189,46 @@ void Dispatch(Run& run) {
     Settings(run);
 }
 
-// Steps 2 to 10 of the run; the end sequence follows in RunMoltrax.
+// The run up to its request; the end sequence follows in RunMoltrax.
 void Request(Run& run, int argc, char* argv[]) {
   run.hab = WinInitialize(0);
   if (!run.hab) {
     run.rc = 1;
+    run.exit = ExitStatus::kNoPresentationManager;
     return;
   }
   run.hmq = WinCreateMsgQueue(run.hab, 0);
+  SetRunQueue(run.hmq);
   run.data.hab = run.hab;
   run.rc = LoadProfileData(run.hab, &run.data, PD_ALL);
   if (run.rc != NO_ERROR) {
+    run.exit = ExitStatus::kSettingsUnreadable;
     programState.fNoResultMessage = FALSE;
     programState.fBatch = FALSE;
     std::strcpy(run.szTitle, kBuiltInTitle);
     std::strcpy(run.szText, kReadError);
     return;
   }
-  run.rc = ChangeToProgramDir(run.data.szCallDir, &run.ulSavedDrive, run.szSavedDir, sizeof run.szSavedDir);
-  if (run.rc != NO_ERROR) return;
+  // A program in a drive's root directory has the drive alone as its
+  // directory ("C:"); it becomes current as that root ("C:\").
+  const std::string programDir = std::string(run.data.szCallDir) + (std::strlen(run.data.szCallDir) == 2 ? "\\" : "");
+  run.rc = ChangeToProgramDir(programDir.c_str(), &run.ulSavedDrive, run.szSavedDir, sizeof run.szSavedDir);
+  if (run.rc != NO_ERROR) {
+    run.exit = ExitStatus::kNoProgramDirectory;
+    return;
+  }
   run.fDirChanged = true;
   if (!LoadResourceLibrary(run.hab, &programState.hmodResource, &run.data)) {
+    // Its own box has said so; the run did nothing, and its status says that.
     programState.fNoResultMessage = TRUE;
     run.rc = NO_ERROR;
+    run.exit = ExitStatus::kNoResourceLibrary;
     return;
   }
   run.Title(IDM_TITLE_INITIALIZING);
   run.rc = ParseCommandLine(argc, argv);
   if (run.rc != NO_ERROR) {
+    run.exit = ExitStatus::kInvalidParameter;
     run.Text(IDM_INVALID_PARAMETER);
     return;
   }
@@ -221,19 +262,33 @@ APIRET RestoreCurrentDir(ULONG ulSavedDrive, PCSZ pszSavedDir) {
   return DosSetDefaultDisk(ulSavedDrive);
 }
 
+// A damaged stored list is told once, behind the result of the first run
+// that shows one in a box; that run keeps the copy of the damaged list.
+void TellDamagedList(Run& run) {
+  if (programState.fNoResultMessage || programState.fBatch || !run.data.pActionPrfList) return;
+  CHAR szCopy[CCHMAXPATH];
+  if (!SaveDamagedActionPrfList(run.hab, &run.data, szCopy, sizeof szCopy)) return;
+  run.AppendText(IDM_LIST_DAMAGED, {std::to_string(run.data.pActionPrfList->ulCount), szCopy});
+}
+
 int RunMoltrax(int argc, char* argv[]) {
-  EXCEPTIONREGISTRATIONRECORD registration{nullptr, SignalHandler};
-  DosSetExceptionHandler(&registration);
+  RunSignalHandler signalHandler;
   Run run;
   Request(run, argc, argv);
+  // A run whose request a signal ended reports nothing: nobody waits for it.
+  if (const ULONG ulSignal = RunEndedBySignal()) {
+    programState.fNoResultMessage = TRUE;
+    run.exit = ExitStatusOfSignal(ulSignal);
+  }
+  TellDamagedList(run);
   if (!programState.fNoResultMessage) ShowResultMessage(run.rc, run.szTitle, run.szText);
   if (run.hab) SaveProfileData(run.hab, &run.data);
   delete run.data.pSessionPrf;
   if (run.data.pActionPrfList) DosFreeMem(run.data.pActionPrfList);
   if (programState.hmodResource) WinDeleteLibrary(run.hab, programState.hmodResource);
+  SetRunQueue(NULLHANDLE);
   if (run.hmq) WinDestroyMsgQueue(run.hmq);
   if (run.hab) WinTerminate(run.hab);
   if (run.fDirChanged) RestoreCurrentDir(run.ulSavedDrive, run.szSavedDir);
-  DosUnsetExceptionHandler(&registration);
-  return static_cast<int>(run.rc);
+  return static_cast<int>(run.exit);
 }

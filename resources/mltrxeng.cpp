@@ -61,6 +61,13 @@ OS2_RESOURCES(
                 "/Quiet\r \xFA no notification beeps in batch mode\r/Status\r \xFA determine if "
                 "Moltrax! is active\r/? or /Help\r \xFA show this help\r"),
     OS2_MESSAGE(772, "\rOnly uppercase characters of the parameters are required."),
+    OS2_MESSAGE(773,
+                "\r\rExit status:\r0 done\r1 cannot unload\r5 already active (/Load), not active (/Unload)\r"
+                "10 no Presentation Manager\r11 settings cannot be read\r12 program directory unusable\r"
+                "13 no resource library\r14 named objects unusable\r20 hook host cannot be started\r"
+                "21 hook host did not report\r22 another load under way\r23 load failed\r"
+                "24 another /Initialize is loading\r30 settings already open\r31 settings window failed\r"
+                "87 invalid parameter\r187 not active (/Status)\r130, 143 ended by a signal"),
     // Titles of the result boxes.
     OS2_MESSAGE(784, "Initializing Moltrax!"),
     OS2_MESSAGE(785, "Querying Moltrax! status"),
@@ -86,6 +93,17 @@ OS2_RESOURCES(
     OS2_MESSAGE(811,
                 "MOLTRAX.INI in directory %s cannot be written.\rSettings will be written to %s "
                 "when Moltrax! is called within this directory."),
+    // Why a command-line request failed, shown behind its result.
+    OS2_MESSAGE(812, "The hook host %s cannot be started (error %u)."),
+    OS2_MESSAGE(813, "The hook host did not report within 60 seconds."),
+    OS2_MESSAGE(814,
+                "Moltrax! cannot keep its named objects in the directory\r%s\r"
+                "It must be a directory of your own that no other user can write, not a symbolic "
+                "link.\rProgram aborted."),
+    OS2_MESSAGE(815,
+                "The stored action profile list was damaged. %u profile(s) could be read and are used; "
+                "the stored list is left as it is until the profiles are changed. A copy of it was saved "
+                "to %s."),
     OS2_MESSAGE(816, "Moltrax! GUI is already active.\r"),
     OS2_MESSAGE(817, "The help instance cannot be initialized. Help will not be available."),
     OS2_MESSAGE(818, "An error occurred within the help instance. Help might not be available."),

@@ -101,8 +101,9 @@ TEST_F(MoltraxBatch, AFirstRunWritesItsSettingsBesideTheProgram) {
 }  // namespace
 
 // The whole story: a system confirmation box in another program is answered
-// while Moltrax! is loaded, and waits for the user once it is unloaded.
-TEST_F(MoltraxBatch, ASystemBoxIsAnsweredWhileLoadedAndWaitsAfterTheUnload) {
+// while Moltrax! is loaded; once it is unloaded nobody answers it (with no
+// terminal and no display it ends unanswered, MBID_ERROR as its exit 255).
+TEST_F(MoltraxBatch, ASystemBoxIsAnsweredWhileLoadedAndGoesUnansweredAfterTheUnload) {
   const std::vector<std::string> box = {BinPath("pmmsgbox"), "--text-string", "PMVIOP:60001", "--buttons", "yesno"};
   ASSERT_EQ(RunOnTerminal(dir_ / "MOLTRAX", {"/Load"}).exitCode, 0);
   {
@@ -111,6 +112,6 @@ TEST_F(MoltraxBatch, ASystemBoxIsAnsweredWhileLoadedAndWaitsAfterTheUnload) {
   }
   EXPECT_EQ(RunOnTerminal(dir_ / "MOLTRAX", {"/Status"}).exitCode, 0);
   ASSERT_EQ(RunOnTerminal(dir_ / "MOLTRAX", {"/Unload"}).exitCode, 0);
-  ChildProcess waiting(box);
-  EXPECT_FALSE(waiting.Wait(std::chrono::seconds(1))) << "nobody answers it now";
+  ChildProcess unanswered(box);
+  EXPECT_EQ(unanswered.Wait(std::chrono::seconds(10)), 255) << "nobody answers it now";
 }

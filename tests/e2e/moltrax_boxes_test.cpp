@@ -79,8 +79,14 @@ TEST_F(MoltraxBoxes, HelpIsShownInABoxEvenInBatchMode) {
   const std::string start = Info("Moltrax! V2.0", "Moltrax!\rV2.0 1996\r\rUsage: MOLTRAX options\r\r");
   EXPECT_EQ(heard.substr(0, start.size() - 1), start.substr(0, start.size() - 1));
   for (const char* option : {"/Initialize", "/Load", "/Unload", "/Batch", "/Quiet", "/Status", "/? or /Help",
-                             "Only uppercase characters of the parameters are required.\n"})
+                             "Only uppercase characters of the parameters are required.\\r"})
     EXPECT_NE(heard.find(option), std::string::npos) << option;
+  // The exit statuses a script reads, each on a line of its own.
+  for (const char* status : {"\\r0 done", "\\r1 cannot unload", "\\r5 already active", "\\r11 settings cannot be read",
+                             "\\r13 no resource library", "\\r14 named objects unusable",
+                             "\\r20 hook host cannot be started", "\\r21 hook host did not report",
+                             "\\r87 invalid parameter", "\\r187 not active", "\\r130, 143 ended by a signal\n"})
+    EXPECT_NE(heard.find(status), std::string::npos) << status;
 }
 
 // /Initialize restores the state of the last load or unload without a word.
@@ -114,31 +120,32 @@ TEST_F(MoltraxBoxes, OnlyOneInitializeLoadsAtATime) {
   StoreSessionPrf(1);
   HEV hevInitActive = NULLHANDLE;
   ASSERT_EQ(DosCreateEventSem(SEM_INITACTIVE, &hevInitActive, 0, FALSE), NO_ERROR);
-  Run({{{"/Initialize"}, ERROR_DUPLICATE_NAME & 0xFF, ""}, {{"/Status", "/Batch"}, 187, ""}});
+  Run({{{"/Initialize"}, 24, ""}, {{"/Status", "/Batch"}, 187, ""}});
   DosCloseEventSem(hevInitActive);
 }
 
 TEST_F(MoltraxBoxes, OnlyOneSettingsWindowAtATime) {
   HEV hevGuiActive = NULLHANDLE;
   ASSERT_EQ(DosCreateEventSem(SEM_GUIACTIVE, &hevGuiActive, 0, FALSE), NO_ERROR);
-  Run({{{}, ERROR_DUPLICATE_NAME & 0xFF, Error(kInitializing, "Moltrax! GUI is already active.\r")}});
+  Run({{{}, 30, Error(kInitializing, "Moltrax! GUI is already active.\r")}});
   DosCloseEventSem(hevGuiActive);
 }
 
 TEST_F(MoltraxBoxes, ASettingsWindowThatCannotBeCreatedIsReported) {
   const std::string before = Record();
   const RunResult run = RunOnTerminal(dir_ / "MOLTRAX", {});
-  EXPECT_NE(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, 31);
   EXPECT_EQ(Record().substr(before.size()), Error(kInitializing, "Moltrax! cannot initialize."));
 }
 
 TEST(MoltraxResourceLibrary, WithoutOneTheRunEndsAfterOneBox) {
   ProgramDir dir({"MOLTRAX", "MLTRXHK.BIN"});
   const std::string before = ReadFileText(TestRecordPath());
-  EXPECT_EQ(RunOnTerminal(dir / "MOLTRAX", {"/Load", "/Batch"}).exitCode, 0);
+  EXPECT_EQ(RunOnTerminal(dir / "MOLTRAX", {"/Load", "/Batch"}).exitCode, 13) << "a load that did not happen";
   EXPECT_EQ(ReadFileText(TestRecordPath()).substr(before.size()),
             Error("Moltrax!", "Cannot load Moltrax! resource library. Program aborted."));
-  EXPECT_EQ(RunOnTerminal(dir / "MOLTRAX", {"/Status", "/Batch"}).exitCode, 0) << "nothing was loaded";
+  HEV hevTerminate = NULLHANDLE;
+  EXPECT_EQ(DosOpenEventSem(SEM_TERMINATE, &hevTerminate), ERROR_SEM_NOT_FOUND) << "nothing was loaded";
 }
 
 TEST(MoltraxResourceLibrary, AnotherLanguageFallsBackToEnglishAndGoesOn) {
@@ -157,13 +164,44 @@ TEST(MoltraxResourceLibrary, AnotherLanguageFallsBackToEnglishAndGoesOn) {
                 Info(kQuerying, "Moltrax! is not active."));
 }
 
-// A hook host that cannot be started fails the load at once.
-TEST(MoltraxLoad, WithoutTheHookHostFailsAtOnce) {
-  ProgramDir dir({"MOLTRAX", "MLTRXENG.DLL"});
-  const std::string before = ReadFileText(TestRecordPath());
-  EXPECT_EQ(RunOnTerminal(dir / "MOLTRAX", {"/Load"}).exitCode, ERROR_FILE_NOT_FOUND);
-  EXPECT_EQ(ReadFileText(TestRecordPath()).substr(before.size()),
-            Error(kInitializing, "Moltrax! cannot initialize."));
+// A hook host that cannot be started fails the load at once, with its own
+// reason: never "already active", also for /Initialize, which says so too.
+TEST(MoltraxLoad, AHookHostThatCannotBeStartedFailsAtOnce) {
+  ProgramDir missing({"MOLTRAX", "MLTRXENG.DLL"}, "missing");
+  ProgramDir notExecutable({"MOLTRAX", "MLTRXENG.DLL", "MLTRXHK.BIN"}, "noexec");
+  std::filesystem::permissions(notExecutable / "MLTRXHK.BIN",
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  const auto failed = [](const ProgramDir& dir, APIRET rc) {
+    return Error(kInitializing, "Moltrax! cannot initialize.\rThe hook host " + dir.os2Path() +
+                                    "\\MLTRXHK.BIN cannot be started (error " + std::to_string(rc) + ").");
+  };
+  const struct {
+    const ProgramDir& dir;
+    std::vector<std::string> args;
+    std::string heard;
+  } cases[] = {
+      {missing, {"/Load"}, failed(missing, ERROR_FILE_NOT_FOUND)},
+      {notExecutable, {"/Load"}, failed(notExecutable, ERROR_EXE_MARKED_INVALID)},
+      {notExecutable, {"/Load", "/Batch"}, "WinAlarm 2\n"},
+      {notExecutable, {"/Initialize"}, failed(notExecutable, ERROR_EXE_MARKED_INVALID)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dir.path() + " " + c.args[0]);
+    if (c.args[0] == "/Initialize") {  // the last recorded state: loaded
+      HAB hab = WinInitialize(0);
+      HINI hini = PrfOpenProfile(hab, Os2Path(c.dir / "MOLTRAX.INI").c_str());
+      const ULONG session[4] = {0, 1, 1, 1};
+      EXPECT_TRUE(PrfWriteProfileData(hini, "Moltrax!", "SessionPrf", session, sizeof session));
+      PrfCloseProfile(hini);
+      WinTerminate(hab);
+    }
+    const std::string before = ReadFileText(TestRecordPath());
+    // Not even root may run a file without an execute bit.
+    EXPECT_EQ(RunOnTerminal(c.dir / "MOLTRAX", c.args).exitCode, 20);
+    EXPECT_EQ(ReadFileText(TestRecordPath()).substr(before.size()), c.heard);
+  }
+  HEV hevTerminate = NULLHANDLE;
+  EXPECT_EQ(DosOpenEventSem(SEM_TERMINATE, &hevTerminate), ERROR_SEM_NOT_FOUND);
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ TEST_F(ReadOnlyProgramDir, SettingsMoveBesideTheUserProfileAndTheMoveIsToldOnceP
                                    "Moltrax! is called within this directory.");
   };
   const std::string noWindow = Error(kInitializing, "Moltrax! cannot initialize.");
-  const int noWindowExit = RunOnTerminal(BinPath("MOLTRAX"), {}).exitCode;
+  const int noWindowExit = 31;  // the settings window cannot be created yet
 
   EXPECT_EQ(Run(first, {}, noWindowExit), moved(first) + noWindow);
   EXPECT_EQ(StoredCallDir(), first.os2Path());
@@ -104,8 +104,9 @@ TEST_F(ReadOnlyProgramDir, WithoutAUserProfileTheSettingsCannotBeRead) {
   ProgramDir dir;
   dir.MakeReadOnly();
   const std::string readError = Error("Moltrax!", "Error on reading  Moltrax! profile data.");
-  EXPECT_EQ(Run(dir, {"/Load", "/Batch"}, ERROR_ENVVAR_NOT_FOUND, "USER_INI"), readError);
-  EXPECT_EQ(Run(dir, {"/Load", "/Batch"}, ERROR_INVALID_DATA, "USER_INI=OS2.INI"), readError);
+  constexpr int kSettingsUnreadable = 11;  // whatever the OS/2 error (203, 13)
+  EXPECT_EQ(Run(dir, {"/Load", "/Batch"}, kSettingsUnreadable, "USER_INI"), readError);
+  EXPECT_EQ(Run(dir, {"/Load", "/Batch"}, kSettingsUnreadable, "USER_INI=OS2.INI"), readError);
   EXPECT_EQ(Run(dir, {"/Status", "/Batch"}, 187), "") << "nothing was loaded";
 }
 
