@@ -276,12 +276,10 @@ int RunMoltrax(int argc, char* argv[]) {
   Run run;
   Request(run, argc, argv);
   // A run whose request a signal ended reports nothing: nobody waits for it.
-  if (const ULONG ulSignal = RunEndedBySignal()) {
-    programState.fNoResultMessage = TRUE;
-    run.exit = ExitStatusOfSignal(ulSignal);
-  }
+  if (RunEndedBySignal()) programState.fNoResultMessage = TRUE;
   TellDamagedList(run);
   if (!programState.fNoResultMessage) ShowResultMessage(run.rc, run.szTitle, run.szText);
+  if (const ULONG ulSignal = RunEndedBySignal()) run.exit = ExitStatusOfSignal(ulSignal);
   if (run.hab) SaveProfileData(run.hab, &run.data);
   delete run.data.pSessionPrf;
   if (run.data.pActionPrfList) DosFreeMem(run.data.pActionPrfList);

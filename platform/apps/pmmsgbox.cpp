@@ -15,7 +15,8 @@
 // Exit status: the button's id (OK 1, Cancel 2, Abort 3, Retry 4, Ignore 5,
 // Yes 6, No 7, Help 8, Enter 9); 0 after --help; 64 for a bad command line;
 // 65 when the text file or string cannot be read; 255 when the box could not be shown
-// (MBID_ERROR).
+// or nobody could answer it (MBID_ERROR): with no terminal on standard input and
+// no display, the box ends unanswered once the hooks have had their turn.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,7 +57,8 @@ constexpr const char* kUsage =
     "  N:    1 2 3 (the default button)\n"
     "Exits with the id of the button that ended the box (OK 1, Cancel 2, Abort 3, Retry 4,\n"
     "Ignore 5, Yes 6, No 7, Help 8, Enter 9); 64 for a bad command line, 65 when the text\n"
-    "file or string cannot be read, 255 when the box could not be shown.\n";
+    "file or string cannot be read, 255 when the box could not be shown or nobody could\n"
+    "answer it (no terminal on standard input and no display).\n";
 
 template <size_t N>
 std::optional<ULONG> Lookup(const std::pair<std::string_view, ULONG> (&table)[N], std::string_view name) {

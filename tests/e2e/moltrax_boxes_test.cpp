@@ -124,6 +124,18 @@ TEST_F(MoltraxBoxes, OnlyOneInitializeLoadsAtATime) {
   DosCloseEventSem(hevInitActive);
 }
 
+// Other processes' semaphores in the way: a load that is starting the hook
+// host, and a host already told to end, which a second unload cannot tell.
+TEST_F(MoltraxBoxes, StatusesOfLoadsAndUnloadsInTheWay) {
+  HEV hevStartup = NULLHANDLE, hevTerminate = NULLHANDLE;
+  ASSERT_EQ(DosCreateEventSem(SEM_STARTUP, &hevStartup, 0, FALSE), NO_ERROR);
+  Run({{{"/Load", "/Batch"}, 22, "WinAlarm 2\n"}});
+  DosCloseEventSem(hevStartup);
+  ASSERT_EQ(DosCreateEventSem(SEM_TERMINATE, &hevTerminate, 0, TRUE), NO_ERROR);
+  Run({{{"/Unload"}, 1, Error(kUnloading, "Moltrax! cannot be unloaded.")}});
+  DosCloseEventSem(hevTerminate);
+}
+
 TEST_F(MoltraxBoxes, OnlyOneSettingsWindowAtATime) {
   HEV hevGuiActive = NULLHANDLE;
   ASSERT_EQ(DosCreateEventSem(SEM_GUIACTIVE, &hevGuiActive, 0, FALSE), NO_ERROR);
