@@ -7,74 +7,23 @@
 // when it changed, the thread rebuilds its list of hook procedures, loading
 // newly registered modules into the process. A hook goes away when it is
 // released, or when its installer has died: once a process has seen system
-// hooks, a watcher thread of its own checks the installers a few times a
-// second and removes the dead ones, so that the message path itself never
+// hooks, a watcher thread of its own sleeps until an installer dies and then
+// removes its hooks (hookregistry.h), so that the message path itself never
 // pays for more than the one load.
 #include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 #include <cstring>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
+#include "hookregistry.h"
 #include "paths.h"
 #include "pm.h"
 #include "shared.h"
 
 namespace pm {
 namespace {
-
-constexpr const char* kRegistryMutex = "\\SEM32\\PM\\HOOKREGISTRY";
-constexpr auto kLivenessInterval = std::chrono::milliseconds(250);
-
-// The start time of a process in clock ticks since boot, which tells a
-// process from a later one that got its pid.
-std::optional<std::uint64_t> ProcessStartTime(int pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto paren = stat.rfind(')');
-  if (paren == std::string::npos) return std::nullopt;
-  std::istringstream fields(stat.substr(paren + 2));
-  std::string field;
-  for (int i = 3; i <= 22 && fields >> field; ++i)
-    if (i == 22) return std::stoull(field);
-  return std::nullopt;
-}
-
-bool InstallerAlive(const SystemHook& hook) { return ProcessStartTime(hook.installerPid) == hook.installerStart; }
-
-// The registry's mutex, opened once per process and kept.
-HMTX RegistryMutex() {
-  static HMTX hmtx = [] {
-    HMTX h = NULLHANDLE;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      APIRET rc = DosCreateMutexSem(kRegistryMutex, &h, 0, FALSE);
-      if (rc == ERROR_DUPLICATE_NAME) rc = DosOpenMutexSem(kRegistryMutex, &h);
-      if (rc == NO_ERROR) return h;
-    }
-    return HMTX{NULLHANDLE};
-  }();
-  return hmtx;
-}
-
-class RegistryLock {
- public:
-  RegistryLock() : owned_(RegistryMutex() && DosRequestMutexSem(RegistryMutex(), SEM_INDEFINITE_WAIT) !=
-                                                     ERROR_INVALID_HANDLE) {}
-  ~RegistryLock() {
-    if (owned_) DosReleaseMutexSem(RegistryMutex());
-  }
-  RegistryLock(const RegistryLock&) = delete;
-  RegistryLock& operator=(const RegistryLock&) = delete;
-  bool owned() const { return owned_; }
-
- private:
-  bool owned_;
-};
 
 // The procedures of system hooks, loaded into this process once each.
 struct LoadedHook {
@@ -99,43 +48,10 @@ PFN LoadHookProcedure(const SystemHook& hook) {
   return pfn;
 }
 
-void RemoveDeadHooks(const std::vector<std::uint32_t>& dead) {
-  PmShared* shared = Shared();
-  RegistryLock lock;
-  if (!lock.owned()) return;
-  for (SystemHook& hook : shared->hooks)
-    if (hook.serial && std::find(dead.begin(), dead.end(), hook.serial) != dead.end()) hook.serial = 0;
-  shared->hookGeneration.fetch_add(1);
-}
-
 struct ThreadHooks {
   std::uint32_t generation = ~0u;
   std::vector<LoadedHook> hooks;  // newest first
 };
-
-// Removes the hooks whose installers died, a few times a second, for as long
-// as the process lives.
-void WatchInstallers(PmShared* shared) {
-  for (;;) {
-    std::this_thread::sleep_for(kLivenessInterval);
-    std::vector<std::uint32_t> dead;
-    {
-      RegistryLock lock;
-      if (!lock.owned()) continue;
-      for (const SystemHook& hook : shared->hooks)
-        if (hook.serial && !InstallerAlive(hook)) dead.push_back(hook.serial);
-    }
-    if (!dead.empty()) RemoveDeadHooks(dead);
-  }
-}
-
-void StartWatcher(PmShared* shared) {
-  static const bool started = [shared] {
-    std::thread(WatchInstallers, shared).detach();
-    return true;
-  }();
-  (void)started;
-}
 
 thread_local ThreadHooks t_hooks;
 
@@ -148,14 +64,15 @@ void Rebuild(PmShared* shared, std::uint32_t generation) {
       if (hook.serial) entries.push_back(hook);
   }
   std::sort(entries.begin(), entries.end(), [](auto& a, auto& b) { return a.serial > b.serial; });
-  // Hooks of installers that died are removed by the watcher, which bumps the
-  // generation and so brings every thread here again.
+  // The watcher removes the hooks of installers that die, which brings every
+  // thread here again; one that died before the watcher saw it is passed over.
+  if (!entries.empty()) WatchHookInstallers(shared);
+  std::erase_if(entries, [](const SystemHook& hook) { return !InstallerAlive(hook); });
   std::vector<LoadedHook> hooks;
   for (const SystemHook& hook : entries)
     if (PFN pfn = LoadHookProcedure(hook)) hooks.push_back({hook.serial, hook.kind, pfn});
   t_hooks.hooks = std::move(hooks);
   t_hooks.generation = generation;
-  if (!entries.empty()) StartWatcher(shared);
 }
 
 // The system hooks for this thread: the cost when nothing changed is one

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
 #include "hookhost_run.h"
 #include "moltrax_names.h"
 #include "test_env.h"
@@ -11,6 +16,18 @@ namespace {
 
 constexpr char kFailureBeep[] = "DosBeep 800 100";
 const std::vector<ProfileSpec> kCloseYes = {{"Close the session?", MBID_YES}};
+
+// The times the threads of process pid were switched out, by themselves or
+// by the scheduler: every wake-up counts at least once.
+long ContextSwitches(pid_t pid) {
+  long switches = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+    std::ifstream status(task.path() / "status");
+    for (std::string line; std::getline(status, line);)
+      if (line.find("ctxt_switches:") != std::string::npos) switches += std::stol(line.substr(line.find(':') + 1));
+  }
+  return switches;
+}
 
 TEST(HookHostTest, TerminateEndsTheHostAndBoxesAreLeftAlone) {
   HookHostRun run(kCloseYes);
@@ -64,6 +81,27 @@ TEST(HookHostTest, KilledHostLeavesBoxesAloneAndANewHostAnswersThem) {
   EXPECT_EQ(waiting.Ask("away"), "ok");
   waiting.process().WriteLine("back");
   EXPECT_EQ(waiting.Result(), MBID_YES);
+}
+
+// A PM program with the hooks loaded and nothing to do is not woken at all;
+// the death of the host is an event that wakes it at once.
+TEST(HookHostTest, AnIdleProcessWithTheHooksSleepsUntilTheHostDies) {
+  using namespace std::chrono_literals;
+  HookHostRun run(kCloseYes);
+  ASSERT_EQ(run.Start(), NO_ERROR);
+  BoxProbe idle("No profile has this text");
+  EXPECT_EQ(idle.Ask("state"), kUntouchedYesNo);  // the hooks are loaded, and watched
+  std::this_thread::sleep_for(100ms);              // what the answer set going has settled
+  const long before = ContextSwitches(idle.process().pid());
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(ContextSwitches(idle.process().pid()), before);
+  run.host().Kill(SIGKILL);
+  EXPECT_EQ(run.host().Wait(), -SIGKILL);
+  long after = before;
+  for (auto end = std::chrono::steady_clock::now() + 5s; after == before && std::chrono::steady_clock::now() < end;
+       std::this_thread::sleep_for(1ms))
+    after = ContextSwitches(idle.process().pid());
+  EXPECT_GT(after, before) << "the watcher saw the host die";
 }
 
 TEST(HookHostTest, KilledOwnerOfTheUpdateMutexDoesNotStopTheAnswers) {
