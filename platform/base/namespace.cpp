@@ -12,6 +12,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "os2/dos.h"
 #include "os2/errors.h"
@@ -56,6 +57,26 @@ APIRET OpenPrivateDirectory(const std::string& path, int& fdOut) {
   return NO_ERROR;
 }
 
+// An object this process gave back, kept mapped and open but without a hold,
+// so that getting the same object again costs no new mapping: the
+// recognition hook gets and gives back the same block and mutex for every
+// message box. A parked object is reused only while its name still leads to
+// the same file and another process holds it; otherwise it is gone, as an
+// object without holders is.
+struct ParkedObject {
+  std::string file;
+  int fd;
+  void* base;
+  std::size_t mapSize;
+  dev_t dev;
+  ino_t ino;
+};
+
+void Release(const ParkedObject& parked) {
+  munmap(parked.base, parked.mapSize);
+  close(parked.fd);
+}
+
 // The namespace directory of this process and its lock file. Creating,
 // opening and closing named objects is serialised across processes by an
 // exclusive lock on the lock file (and across threads by a mutex, since a
@@ -79,7 +100,29 @@ class Namespace {
   }
   int dirFd() const { return dirFd_; }
 
+  void Park(ParkedObject parked) {
+    std::lock_guard guard(mutex_);
+    std::erase_if(parked_, [&](const ParkedObject& p) { return p.file == parked.file && (Release(p), true); });
+    parked_.push_back(std::move(parked));
+    if (parked_.size() > kMaxParked) {
+      Release(parked_.front());
+      parked_.erase(parked_.begin());
+    }
+  }
+  // With the namespace locked: the parked object of that file, taken out.
+  std::optional<ParkedObject> TakeParked(const std::string& file) {
+    for (auto it = parked_.begin(); it != parked_.end(); ++it) {
+      if (it->file != file) continue;
+      ParkedObject parked = std::move(*it);
+      parked_.erase(it);
+      return parked;
+    }
+    return std::nullopt;
+  }
+
  private:
+  static constexpr std::size_t kMaxParked = 8;
+
   bool Ready() {
     std::string path = NamespacePath();
     if (dirFd_ >= 0 && path == path_) return true;
@@ -97,12 +140,15 @@ class Namespace {
     return true;
   }
   void Close() {
+    for (const ParkedObject& parked : parked_) Release(parked);
+    parked_.clear();
     if (lockFd_ >= 0) close(lockFd_);
     if (dirFd_ >= 0) close(dirFd_);
     lockFd_ = dirFd_ = -1;
   }
 
   std::mutex mutex_;
+  std::vector<ParkedObject> parked_;  // oldest first
   std::string path_;
   int dirFd_ = -1;
   int lockFd_ = -1;
@@ -153,6 +199,24 @@ bool RemoveIfStale(int dirFd, const std::string& file) {
   if (stale) unlinkat(dirFd, file.c_str(), 0);
   close(fd);
   return stale;
+}
+
+enum class Reuse { kHeld, kGone, kReplaced };
+
+// Whether a parked object is still the object of its name: held again when
+// the name leads to its file and another process holds it; gone (and its
+// stale file removed) when nobody does; replaced when the name now leads to
+// another file. Called with the namespace locked.
+Reuse ReuseParked(int dirFd, const ParkedObject& parked) {
+  struct stat st;
+  if (fstatat(dirFd, parked.file.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return Reuse::kGone;
+  if (st.st_dev != parked.dev || st.st_ino != parked.ino) return Reuse::kReplaced;
+  if (flock(parked.fd, LOCK_EX | LOCK_NB) == 0) {
+    unlinkat(dirFd, parked.file.c_str(), 0);
+    return Reuse::kGone;
+  }
+  flock(parked.fd, LOCK_SH);
+  return Reuse::kHeld;
 }
 
 std::size_t RoundToPages(std::size_t cb) { return (cb + kPageSize - 1) / kPageSize * kPageSize; }
@@ -212,7 +276,9 @@ APIRET ObjectHold::Create(std::string_view os2Name, ObjectKind kind, std::size_t
     FillHeader(base, kind, cbData);
     if (init) init(static_cast<char*>(base) + kKindAreaOffset);
     flock(fd, LOCK_SH);
-    created.reset(new ObjectHold(std::move(name), fd, base, size));
+    struct stat st {};
+    fstat(fd, &st);
+    created.reset(new ObjectHold(std::move(name), fd, base, size, st.st_dev, st.st_ino));
   }
   out = std::move(created);  // outside the lock: a hold given back here takes it
   return NO_ERROR;
@@ -225,25 +291,48 @@ APIRET ObjectHold::Open(std::string_view os2Name, ObjectKind kind, std::shared_p
     std::string file = FileNameOf(name);
     NamespaceLock lock;
     if (!lock.locked()) return ERROR_ACCESS_DENIED;
-    int fd = openat(lock.dirFd(), file.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return ErrorFromErrno(errno);
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {  // nobody holds it: a leftover of dead holders
-      unlinkat(lock.dirFd(), file.c_str(), 0);
-      close(fd);
-      return ERROR_FILE_NOT_FOUND;
-    }
-    flock(fd, LOCK_SH);
-    struct stat st;
-    void* base = nullptr;
-    if (fstat(fd, &st) == 0 && static_cast<std::size_t>(st.st_size) >= kPageSize)
-      base = MapShared(fd, static_cast<std::size_t>(st.st_size));
-    if (!base) {
-      close(fd);
-      return ERROR_ACCESS_DENIED;
-    }
-    hold.reset(new ObjectHold(std::move(name), fd, base, static_cast<std::size_t>(st.st_size)));
+    APIRET rc = OpenParked(lock.dirFd(), file, name, hold);
+    if (rc == NO_ERROR && !hold) rc = OpenFile(lock.dirFd(), file, name, hold);
+    if (rc != NO_ERROR) return rc;
   }
   // Checked outside the namespace lock: giving the hold back takes the lock.
+  return CheckOpened(std::move(hold), kind, out);
+}
+
+APIRET ObjectHold::OpenParked(int dirFd, const std::string& file, std::string& name, std::unique_ptr<ObjectHold>& hold) {
+  std::optional<ParkedObject> parked = TheNamespace().TakeParked(file);
+  if (!parked) return NO_ERROR;
+  const Reuse reuse = ReuseParked(dirFd, *parked);
+  if (reuse == Reuse::kHeld) {
+    hold.reset(new ObjectHold(std::move(name), parked->fd, parked->base, parked->mapSize, parked->dev, parked->ino));
+    return NO_ERROR;
+  }
+  Release(*parked);
+  return reuse == Reuse::kGone ? ERROR_FILE_NOT_FOUND : NO_ERROR;
+}
+
+APIRET ObjectHold::OpenFile(int dirFd, const std::string& file, std::string& name, std::unique_ptr<ObjectHold>& hold) {
+  int fd = openat(dirFd, file.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return ErrorFromErrno(errno);
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0) {  // nobody holds it: a leftover of dead holders
+    unlinkat(dirFd, file.c_str(), 0);
+    close(fd);
+    return ERROR_FILE_NOT_FOUND;
+  }
+  flock(fd, LOCK_SH);
+  struct stat st;
+  void* base = nullptr;
+  if (fstat(fd, &st) == 0 && static_cast<std::size_t>(st.st_size) >= kPageSize)
+    base = MapShared(fd, static_cast<std::size_t>(st.st_size));
+  if (!base) {
+    close(fd);
+    return ERROR_ACCESS_DENIED;
+  }
+  hold.reset(new ObjectHold(std::move(name), fd, base, static_cast<std::size_t>(st.st_size), st.st_dev, st.st_ino));
+  return NO_ERROR;
+}
+
+APIRET ObjectHold::CheckOpened(std::unique_ptr<ObjectHold> hold, ObjectKind kind, std::shared_ptr<ObjectHold>& out) {
   const ObjectHeader* header = hold->header();
   if (header->magic != kObjectMagic || kPageSize + RoundToPages(header->cbData) > hold->mapSize_) {
     close(hold->fd_);
@@ -262,7 +351,7 @@ APIRET ObjectHold::CreateUnnamed(ObjectKind kind, std::size_t cbData, InitFn ini
   if (!base) return ERROR_NOT_ENOUGH_MEMORY;
   FillHeader(base, kind, cbData);
   if (init) init(static_cast<char*>(base) + kKindAreaOffset);
-  out.reset(new ObjectHold({}, -1, base, size));
+  out.reset(new ObjectHold({}, -1, base, size, 0, 0));
   return NO_ERROR;
 }
 
@@ -279,10 +368,8 @@ ObjectHold::~ObjectHold() {
     munmap(base_, mapSize_);
     return;
   }
-  NamespaceLock lock;
-  munmap(base_, mapSize_);
-  close(fd_);  // drops this process's hold
-  if (lock.locked()) RemoveIfStale(lock.dirFd(), FileNameOf(name_));
+  flock(fd_, LOCK_UN);  // gives up this process's hold: the object lives on only with other holders
+  TheNamespace().Park({FileNameOf(name_), fd_, base_, mapSize_, dev_, ino_});
 }
 
 }  // namespace os2

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstddef>
+#include <sys/types.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -62,13 +64,22 @@ class ObjectHold {
                               std::shared_ptr<ObjectHold>& out);
 
  private:
-  ObjectHold(std::string name, int fd, void* base, std::size_t mapSize)
-      : name_(std::move(name)), fd_(fd), base_(base), mapSize_(mapSize) {}
+  ObjectHold(std::string name, int fd, void* base, std::size_t mapSize, dev_t dev, ino_t ino)
+      : name_(std::move(name)), fd_(fd), base_(base), mapSize_(mapSize), dev_(dev), ino_(ino) {}
+  // With the namespace locked: the object of file from this process's parked
+  // objects, or from its file. No hold and no error when none is parked.
+  static APIRET OpenParked(int dirFd, const std::string& file, std::string& name, std::unique_ptr<ObjectHold>& hold);
+  static APIRET OpenFile(int dirFd, const std::string& file, std::string& name, std::unique_ptr<ObjectHold>& hold);
+  // The header check of an opened object; hands it out when it is one of
+  // ours and of the kind asked for.
+  static APIRET CheckOpened(std::unique_ptr<ObjectHold> hold, ObjectKind kind, std::shared_ptr<ObjectHold>& out);
 
   std::string name_;  // canonical (upper-case) name; empty when unnamed
   int fd_;            // -1 when unnamed
   void* base_;
   std::size_t mapSize_;
+  dev_t dev_;  // the object's file, told from a later one of the same name
+  ino_t ino_;
 };
 
 // The host directory of this user's named objects, and whether it can be

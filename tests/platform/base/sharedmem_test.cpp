@@ -63,6 +63,30 @@ TEST(SharedMem, LivesWhileAnyProcessHoldsIt) {
   EXPECT_EQ(rc, ULONG{ERROR_FILE_NOT_FOUND});
 }
 
+// A process keeps what it gave back mapped, to get it again cheaply; what
+// it gets again is always the object the name has now, never the old one.
+TEST(SharedMem, GottenAgainItIsTheObjectTheNameHasNow) {
+  const std::string block = kBlock;
+  APIRET rc;
+  {
+    OtherProcess first;
+    ASSERT_EQ(first.Do("alloc-shared " + block + " 4096"), "0");
+    ASSERT_EQ(first.Do("write-shared " + block + " 0 old"), "0");
+    char* p = Get(kBlock, &rc);
+    ASSERT_EQ(rc, 0u);
+    EXPECT_STREQ(p, "old");
+    ASSERT_EQ(DosFreeMem(p), 0u);
+    ASSERT_EQ(first.Do("free-shared " + block), "0");
+  }
+  OtherProcess second;
+  ASSERT_EQ(second.Do("alloc-shared " + block + " 4096"), "0");
+  ASSERT_EQ(second.Do("write-shared " + block + " 0 new"), "0");
+  char* p = Get(kBlock, &rc);
+  ASSERT_EQ(rc, 0u);
+  EXPECT_STREQ(p, "new");
+  ASSERT_EQ(DosFreeMem(p), 0u);
+}
+
 TEST(SharedMem, GoneWhenTheOnlyHolderIsKilled) {
   OtherProcess other;
   ASSERT_EQ(other.Do(std::string("alloc-shared ") + kBlock + " 65536"), "0");
