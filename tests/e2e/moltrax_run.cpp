@@ -25,6 +25,8 @@ namespace {
 constexpr uid_t kOtherUser = 65534;  // nobody
 constexpr gid_t kOtherGroup = 65534;
 constexpr char kPrompt[] = "Answer with a button's name or number:";
+// What every program directory holds besides the deliverables.
+constexpr const char* kPlatformFiles[] = {"libos2base.so", "libos2pm.so", "libos2prf.so", "sysdll"};
 
 [[noreturn]] void ExecChild(const std::string& program, const std::vector<std::string>& args,
                             const RunOptions& options) {
@@ -54,6 +56,7 @@ ProgramDir::ProgramDir(const std::vector<std::string>& files, const std::string&
   // Other users must reach the program: the scratch directory is private.
   fs::permissions(scratch_.path(), fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
   for (const std::string& file : files) fs::copy_file(BinPath(file), *this / file);
+  for (const char* file : kPlatformFiles) fs::copy(BinPath(file), *this / file, fs::copy_options::recursive);
 }
 
 ProgramDir::~ProgramDir() {
@@ -66,6 +69,18 @@ std::string ProgramDir::os2Path() const { return Os2Path(path_); }
 void ProgramDir::MakeReadOnly() {
   fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+}
+
+std::vector<pid_t> ProcessesOf(const std::string& path) {
+  const fs::path program = fs::canonical(path);
+  std::vector<pid_t> pids;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code ec;  // the process may end while it is looked at
+    if (fs::read_symlink(entry.path() / "exe", ec) == program) pids.push_back(std::stoi(name));
+  }
+  return pids;
 }
 
 void GiveToOtherUser(const std::string& path) {

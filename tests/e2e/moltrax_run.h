@@ -3,17 +3,22 @@
 // the run shows is answered with its first button.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
 #include "os2.h"
 #include "scratch_dir.h"
 
-// A program directory holding copies of the built files named; its settings
-// file is its own, whatever other tests run at the same time.
+// A program directory holding copies of the built files named, beside the
+// platform's libraries and system libraries that its programs load from
+// their own directory; its settings file is its own, whatever other tests run
+// at the same time.
 class ProgramDir {
  public:
-  explicit ProgramDir(const std::vector<std::string>& files = {"MOLTRAX", "MLTRXENG.DLL", "MLTRXHK.BIN"},
+  explicit ProgramDir(const std::vector<std::string>& files = {"MOLTRAX", "MLTRXENG.DLL", "MLTRXHK.BIN",
+                                                               "MLTRXDLL.DLL"},
                       const std::string& name = "program");
   ~ProgramDir();
   ProgramDir(const ProgramDir&) = delete;
@@ -46,6 +51,10 @@ struct RunResult {
 // Runs program (a path) with args on a pseudo terminal.
 RunResult RunOnTerminal(const std::string& program, const std::vector<std::string>& args,
                         const RunOptions& options = {});
+
+// The processes running the executable at path (as the system resolved it
+// when it started them).
+std::vector<pid_t> ProcessesOf(const std::string& path);
 
 // The user a run with asOtherUser runs as: directories and files it needs
 // must belong to it.
