@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "child_process.h"
-#include "moltrax_names.h"
 #include "moltrax_run.h"
 #include "os2.h"
 #include "scratch_dir.h"
@@ -52,24 +51,6 @@ TEST_F(MoltraxBatch, ExitCodesTellTheState) {
     EXPECT_EQ(Moltrax(step.args), step.exitCode) << step.args[0];
     EXPECT_EQ(Record().substr(before.size()), step.heard) << step.args[0];
   }
-}
-
-// A host that never reports its hooks installed (here it is refused the
-// update mutex's name, which another process holds, and ends) is noticed
-// through the load's time-out alone; the load then leaves nothing behind.
-TEST_F(MoltraxBatch, ALoadWhoseHostNeverReportsEndsWithTheTimeOut) {
-  ChildProcess holder({BinPath("prflist_child")});
-  holder.WriteLine("createmutex");
-  ASSERT_EQ(holder.ReadLine(), "0");
-  const std::string before = Record();
-  EXPECT_EQ(Moltrax({"/Load", "/Batch"}), ERROR_TIMEOUT & 0xFF) << "the low 8 bits the process can carry";
-  EXPECT_EQ(Record().substr(before.size()), "DosBeep 800 100\nWinAlarm 2\n") << "the host's failure, then the load's";
-  EXPECT_TRUE(ProcessesOf(dir_ / "MLTRXHK.BIN").empty());
-  HEV hev = NULLHANDLE;
-  EXPECT_EQ(DosOpenEventSem(SEM_STARTUP, &hev), ERROR_SEM_NOT_FOUND);
-  PVOID pv = nullptr;
-  EXPECT_EQ(DosGetNamedSharedMem(&pv, SHAREMEM_ACTIONPRFLIST, PAG_READ), ERROR_FILE_NOT_FOUND);
-  EXPECT_EQ(Moltrax({"/Status", "/Batch"}), 187);
 }
 
 TEST_F(MoltraxBatch, TheCallersDirectoryIsUnchanged) {

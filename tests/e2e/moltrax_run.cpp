@@ -71,18 +71,6 @@ void ProgramDir::MakeReadOnly() {
                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
 }
 
-std::vector<pid_t> ProcessesOf(const std::string& path) {
-  const fs::path program = fs::canonical(path);
-  std::vector<pid_t> pids;
-  for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::error_code ec;  // the process may end while it is looked at
-    if (fs::read_symlink(entry.path() / "exe", ec) == program) pids.push_back(std::stoi(name));
-  }
-  return pids;
-}
-
 void GiveToOtherUser(const std::string& path) {
   if (geteuid() != 0) return;
   if (chown(path.c_str(), kOtherUser, kOtherGroup) != 0) throw std::runtime_error("chown failed: " + path);

@@ -3,8 +3,6 @@
 // the run shows is answered with its first button.
 #pragma once
 
-#include <sys/types.h>
-
 #include <string>
 #include <vector>
 
@@ -51,10 +49,6 @@ struct RunResult {
 // Runs program (a path) with args on a pseudo terminal.
 RunResult RunOnTerminal(const std::string& program, const std::vector<std::string>& args,
                         const RunOptions& options = {});
-
-// The processes running the executable at path (as the system resolved it
-// when it started them).
-std::vector<pid_t> ProcessesOf(const std::string& path);
 
 // The user a run with asOtherUser runs as: directories and files it needs
 // must belong to it.
