@@ -36,8 +36,10 @@ constexpr int kSuccess = 0;
 constexpr int kNotActive = 187;  // what a status query answers with no host
 
 // What a program directory holds: the control program, the host, the hook
-// library and the resource library.
-constexpr const char* kDeliverables[] = {"MOLTRAX", "MLTRXHK.BIN", "MLTRXDLL.DLL", "MLTRXENG.DLL"};
+// library, the resource library, and the platform's libraries and system
+// libraries, which its programs load from beside themselves.
+constexpr const char* kProgramFiles[] = {"MOLTRAX",       "MLTRXHK.BIN", "MLTRXDLL.DLL", "MLTRXENG.DLL",
+                                         "libos2base.so", "libos2pm.so", "libos2prf.so", "sysdll"};
 
 // A private directory (mkdtemp makes it 0700), removed with all it holds.
 class ScratchDir {
@@ -79,7 +81,7 @@ Run RunMoltrax(const std::string& program, std::initializer_list<const char*> ar
   return {ran && WIFEXITED(status) ? WEXITSTATUS(status) : -1, seconds};
 }
 
-// A program directory with copies of the built deliverables, whose named
+// A program directory with copies of the built files, whose named
 // objects and alarms stay inside the scratch directory. A host still loaded
 // when the benchmark ends (after a failed run) is unloaded.
 class Installation {
@@ -88,7 +90,7 @@ class Installation {
     const fs::path built = fs::canonical("/proc/self/exe").parent_path();
     const fs::path bin = scratch_.path() / "bin";
     fs::create_directory(bin);
-    for (const char* name : kDeliverables) fs::copy_file(built / name, bin / name);
+    for (const char* name : kProgramFiles) fs::copy(built / name, bin / name, fs::copy_options::recursive);
     program_ = (bin / "MOLTRAX").string();
     const fs::path names = scratch_.path() / "namespace";
     if (mkdir(names.c_str(), 0700) != 0) std::abort();

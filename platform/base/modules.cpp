@@ -70,14 +70,26 @@ std::optional<std::string> ExistingFile(std::string_view os2Path) {
   return std::nullopt;
 }
 
+// The system libraries are installed in "sysdll" beside this library, in the
+// program directory wherever it was copied or installed to.
+const std::string& DefaultSystemLibraryDir() {
+  static const std::string dir = [] {
+    Dl_info info;
+    if (!dladdr(reinterpret_cast<const void*>(&DefaultSystemLibraryDir), &info) || !info.dli_fname) return std::string();
+    const std::string self = RealPath(info.dli_fname);
+    return self.substr(0, self.rfind('/')) + "/sysdll";
+  }();
+  return dir;
+}
+
 // "<NAME>.DLL" in the platform's system library directory, then in each
 // directory of LIBPATH.
 std::optional<std::string> SearchLibraryPath(std::string_view name) {
   std::string file = "\\" + std::string(name) + ".DLL";
   const char* sysdll = std::getenv("OS2_SYSDLL_DIR");
-  if (std::optional<std::string> found =
-          ExistingFile(os2::Os2PathFromHost(sysdll && *sysdll ? sysdll : OS2_DEFAULT_SYSDLL_DIR) + file)) {
-    return found;
+  const std::string dir = sysdll && *sysdll ? std::string(sysdll) : DefaultSystemLibraryDir();
+  if (!dir.empty()) {
+    if (std::optional<std::string> found = ExistingFile(os2::Os2PathFromHost(dir) + file)) return found;
   }
   const char* libpath = std::getenv("LIBPATH");
   std::string_view dirs = libpath ? libpath : "";

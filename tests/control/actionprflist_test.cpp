@@ -562,6 +562,33 @@ TEST(PublishActionPrfList, CreateFlagOnAnExistingBlockCopiesIntoIt) {
   DosFreeMem(pSecond);
 }
 
+// A longer list published into the block the hooks already read: the pages
+// it needs beyond the block's committed ones are committed first, and the
+// reader sees all of it through the access it holds from before.
+TEST(PublishActionPrfList, IntoAnExistingBlockCommitsThePagesALongerListNeeds) {
+  PrivateList first;
+  first.Append(User("First"));
+  PrivateList longer;
+  longer.FillTo(9000);
+  Bytes expected = longer.Used();
+  std::copy_n(ListBytes(12288, longer.get()->ulCount, {}).begin(), 8, expected.begin());
+  for (BOOL32 fCreate : {FALSE, TRUE}) {
+    SCOPED_TRACE(fCreate);
+    SharedAccess shared;
+    ASSERT_EQ(PublishActionPrfList(first.get(), &shared.p, TRUE), NO_ERROR);
+    auto host = StartChild();
+    ASSERT_EQ(Ask(*host, "open"), "0");
+    ASSERT_EQ(Ask(*host, "createmutex"), "0");
+    ASSERT_FALSE(IsCommitted(reinterpret_cast<BYTE*>(shared.p) + 4096));
+
+    ASSERT_EQ(PublishActionPrfList(longer.get(), nullptr, fCreate), NO_ERROR);
+    EXPECT_EQ(Ask(*host, "read 9000"), "0 " + Hex(expected));
+    EXPECT_EQ(Snapshot(shared.p, 9000), expected);
+    EXPECT_TRUE(IsCommitted(reinterpret_cast<BYTE*>(shared.p) + 8192));
+    EXPECT_FALSE(IsCommitted(reinterpret_cast<BYTE*>(shared.p) + 12288));
+  }
+}
+
 TEST(PublishActionPrfList, MutexHeldElsewhereBeyondTheTimeOutLeavesTheBlockAlone) {
   PrivateList first;
   first.Append(User("First"));

@@ -4,13 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
+#include <filesystem>
 #include <future>
 
 #include "actionprflist.h"
+#include "child_process.h"
 #include "eventsem.h"
 #include "moltrax_names.h"
 #include "os2.h"
+#include "scratch_dir.h"
+#include "test_env.h"
 
 namespace {
 
@@ -65,6 +71,37 @@ TEST_F(HookHostControl, UnloadWaitsForTheHostToGoAndASecondOneCannotSignal) {
   terminate.reset();  // the host ends
   ASSERT_EQ(first.wait_for(5s), std::future_status::ready);
   EXPECT_EQ(first.get(), NO_ERROR);
+}
+
+// A host that fails before it reports (here it is refused the update
+// mutex's name, which another process holds, and ends) is noticed through the
+// time-out alone; the load then leaves nothing behind: no host, no STARTUP,
+// no shared block.
+TEST_F(HookHostControl, AHostThatNeverReportsEndsTheLoadWithTheTimeOut) {
+  ScratchDir program;
+  for (const char* file : {"MLTRXHK.BIN", "MLTRXDLL.DLL", "libos2base.so", "libos2pm.so"})
+    std::filesystem::copy_file(BinPath(file), program / file);
+  Os2Path(program.path()).copy(data_.szCallDir, sizeof data_.szCallDir - 1);
+  // A host that does not end by itself is ended with the test.
+  struct EndHosts {
+    ~EndHosts() {
+      for (pid_t pid : ProcessesOf(path)) kill(pid, SIGKILL);
+    }
+    std::string path;
+  } endHosts{program / "MLTRXHK.BIN"};
+  ChildProcess holder({BinPath("prflist_child")});
+  holder.WriteLine("createmutex");
+  ASSERT_EQ(holder.ReadLine(), "0");
+
+  const std::string before = ReadFileText(TestRecordPath());
+  EXPECT_EQ(LoadHookHost(&data_), ERROR_TIMEOUT);
+  EXPECT_EQ(ReadFileText(TestRecordPath()).substr(before.size()), "DosBeep 800 100\n") << "the host's failure";
+  EXPECT_TRUE(ProcessesOf(program / "MLTRXHK.BIN").empty());
+  EXPECT_EQ(QueryHookHost(), ERROR_SEM_NOT_FOUND);
+  HEV hev = NULLHANDLE;
+  EXPECT_EQ(DosOpenEventSem(SEM_STARTUP, &hev), ERROR_SEM_NOT_FOUND);
+  PVOID pv = nullptr;
+  EXPECT_EQ(DosGetNamedSharedMem(&pv, SHAREMEM_ACTIONPRFLIST, PAG_READ), ERROR_FILE_NOT_FOUND);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 //   open          get access to the shared block and keep it
 //   close         give up that access
 //   createmutex   create the update mutex, unowned, as the hook host does
+//   openmutex     open the update mutex and keep it open, unowned
 //   hold          open the update mutex and request it, keeping it owned
 //   release       release and close the mutex taken by hold
 //   read N        under the update mutex, the first N bytes of the block in hex
@@ -19,6 +20,7 @@ namespace {
 
 PVOID g_pBlock = nullptr;
 HMTX g_hmtxCreated = NULLHANDLE;
+HMTX g_hmtxOpened = NULLHANDLE;
 HMTX g_hmtxHeld = NULLHANDLE;
 
 std::string Hex(const BYTE* pb, ULONG cb) {
@@ -52,6 +54,7 @@ std::string Run(const std::string& line) {
   if (command == "open") return std::to_string(DosGetNamedSharedMem(&g_pBlock, SHAREMEM_ACTIONPRFLIST, PAG_READ | PAG_WRITE));
   if (command == "close") return std::to_string(DosFreeMem(g_pBlock));
   if (command == "createmutex") return std::to_string(DosCreateMutexSem(SEM_UPDATE, &g_hmtxCreated, 0, FALSE));
+  if (command == "openmutex") return std::to_string(DosOpenMutexSem(SEM_UPDATE, &g_hmtxOpened));
   if (command == "hold") {
     APIRET rc = DosOpenMutexSem(SEM_UPDATE, &g_hmtxHeld);
     return std::to_string(rc == NO_ERROR ? DosRequestMutexSem(g_hmtxHeld, 2000) : rc);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "hookhost_run.h"
+#include "test_env.h"
 
 namespace {
 
@@ -101,6 +102,51 @@ TEST(BoxAnswerTest, DisableDisablesOnlyThatButton) {
   EXPECT_EQ(probe.Ask("state"), "focus=6 default=6 disabled=7");
   EXPECT_EQ(probe.Ask("click 2"), "ok");
   EXPECT_EQ(probe.Result(), MBID_CANCEL);
+}
+
+// The buttons the hooks disabled, from a probe's state.
+std::string Disabled(const std::string& state) {
+  const size_t at = state.find("disabled=");
+  return at == std::string::npos ? state : state.substr(at);
+}
+
+// Focus changes that the recognition hook passes by, each beside the nearest
+// change that it acts on: a row left alone shows the hook's test, not a
+// fixture the hook cannot see.
+TEST(BoxAnswerTest, OnlyAMessageBoxTakingTheFocusIsLookedUp) {
+  HookHostRun run({{"Disable No", MBID_NO, ACTION_DISABLE}});
+  ASSERT_EQ(run.Start(), NO_ERROR);
+  const std::vector<std::string> frame200 = {"--frame", "200"}, frame300 = {"--frame", "300"},
+                                  frameBoth = {"--frame", "200,300"};
+  const struct {
+    const char* what;
+    const char* text;
+    std::vector<std::string> options;
+    std::vector<std::string> commands;  // each answered "ok"
+    bool fHoldUpdate;                   // another live process holds the update mutex
+    const char* disabled;
+  } cases[] = {
+      {"a box taking the focus", "Disable No", {}, {}, false, "disabled=7"},
+      {"a box losing the focus", "Another text", {}, {"text Disable No", "away"}, false, "disabled="},
+      {"the box taking it back", "Another text", {}, {"text Disable No", "away", "back"}, false, "disabled=7"},
+      {"a frame with the text child 200 and the icon area 300", "Disable No", frameBoth, {}, false, "disabled=7"},
+      {"a frame without the icon area 300", "Disable No", frame200, {}, false, "disabled="},
+      {"a frame without the text child 200, titled with the text", "Disable No", frame300, {}, false, "disabled="},
+      {"a box while the update mutex is held beyond the time-out", "Disable No", {}, {}, true, "disabled="},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<ChildProcess> holder;
+    if (c.fHoldUpdate) {
+      holder = std::make_unique<ChildProcess>(std::vector<std::string>{BinPath("prflist_child")});
+      holder->WriteLine("hold");
+      ASSERT_EQ(holder->ReadLine(), "0");
+    }
+    BoxProbe probe(c.text, "yesno", false, c.options);
+    for (const std::string& command : c.commands) EXPECT_EQ(probe.Ask(command), "ok") << command;
+    // An answer at all: the look-up gave up, the box's process goes on.
+    EXPECT_EQ(Disabled(probe.Ask("state")), c.disabled);
+  }
 }
 
 TEST(BoxAnswerTest, OnlyTheDoublyMarkedMessageIsTakenFromTheBox) {

@@ -2,10 +2,15 @@
 // into it from inside, since focus and default button are the process's own.
 //
 //   boxprobe --text X | --text-file F  [--buttons yesno|yesnocancel|okcancel]
-//            [--wait-show]
+//            [--wait-show] [--frame IDS]
 //
 // With --wait-show it becomes a PM process at once and shows the box only
-// after the line "show", as a program started before the hook host. While the
+// after the line "show", as a program started before the hook host. With
+// --frame it shows, in place of a message box, a frame with Yes and No
+// buttons and only the children of the comma-separated IDS (200: a text child
+// holding the text, 300: an empty icon area), its title the text as well: a
+// frame that has a message box's shape or not. The frame never ends by
+// itself. While the
 // box is up, commands arrive on standard input, one per line, and each is
 // carried out by the box's own message loop after everything posted before
 // it has been handled (the message hops through the queue a few times), with
@@ -17,6 +22,7 @@
 //   post MSG MP1      MSG posted to the box with MP1 and mp2 0: "received" when the
 //                     box's window procedure got it, else "consumed"
 //   click N           BM_CLICK posted to button N ("ok")
+//   text X            X becomes the box's text ("ok")
 // When the box ends: "result <id>", and the exit code is the id.
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +31,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "os2.h"
 
@@ -76,6 +83,7 @@ void Run(const std::string& line) {
   if (verb == "away") WinSetFocus(HWND_DESKTOP, g_hwndAway);
   if (verb == "back") WinSetActiveWindow(HWND_DESKTOP, g_hwndBox);
   if (verb == "click") WinPostMsg(WinWindowFromID(g_hwndBox, value), BM_CLICK, MPVOID, MPVOID);
+  if (verb == "text") WinSetWindowText(WinWindowFromID(g_hwndBox, MBID_TEXT_CHILD), line.substr(verb.size() + 1).c_str());
   if (verb == "post") {
     ULONG mp1 = 0;
     words >> mp1;
@@ -112,6 +120,8 @@ struct Options {
   std::string text;
   ULONG style = MB_YESNO;
   bool waitShow = false;
+  std::vector<ULONG> frameChildren;  // with --frame
+  bool frame = false;
 };
 
 Options Parse(int argc, char** argv) {
@@ -126,9 +136,32 @@ Options Parse(int argc, char** argv) {
     ++i;
     if (arg == "--text") options.text = value;
     if (arg == "--text-file") std::getline(std::ifstream(value), options.text, '\0');
+    if (arg == "--frame") {
+      options.frame = true;
+      std::istringstream ids(value);
+      for (std::string id; std::getline(ids, id, ',');) options.frameChildren.push_back(std::stoul(id));
+    }
     if (arg == "--buttons") options.style = value == "yesnocancel" ? MB_YESNOCANCEL : value == "okcancel" ? MB_OKCANCEL : MB_YESNO;
   }
   return options;
+}
+
+// The frame of --frame, shown with the focus on its Yes button.
+void ShowFrame(const Options& options) {
+  g_hwndBox = WinCreateWindow(HWND_DESKTOP, WC_FRAME, options.text.c_str(), WS_VISIBLE, 100, 100, 300, 120,
+                              NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
+  g_pfnBoxProc = WinSubclassWindow(g_hwndBox, WatchBoxProc);
+  for (ULONG id : options.frameChildren) {
+    WinCreateWindow(g_hwndBox, WC_STATIC, id == MBID_TEXT_CHILD ? options.text.c_str() : "", WS_VISIBLE | SS_TEXT,
+                    10, 50, 280, 40, g_hwndBox, HWND_BOTTOM, id, nullptr, nullptr);
+  }
+  LONG x = 10;
+  for (ULONG id : {MBID_YES, MBID_NO}) {
+    WinCreateWindow(g_hwndBox, WC_BUTTON, id == MBID_YES ? "~Yes" : "~No", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+                    x, 10, 80, 30, g_hwndBox, HWND_BOTTOM, id, nullptr, nullptr);
+    x += 90;
+  }
+  WinSetFocus(HWND_DESKTOP, WinWindowFromID(g_hwndBox, MBID_YES));
 }
 
 }  // namespace
@@ -149,6 +182,12 @@ int main(int argc, char** argv) {
     }
   }
   std::thread(ReadCommands).detach();
+  if (options.frame) {
+    ShowFrame(options);
+    QMSG qmsg;
+    while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
+    std::_Exit(0);
+  }
   const ULONG result = WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, options.text.c_str(), "Probe", 0, options.style);
   Answer("result " + std::to_string(result));
   WinDestroyMsgQueue(hmq);

@@ -83,9 +83,11 @@ std::unique_ptr<ChildProcess> StartPmMsgBox(const std::string& text, const std::
   return std::make_unique<ChildProcess>(argv);
 }
 
-BoxProbe::BoxProbe(const std::string& text, const std::string& buttons, bool fWaitShow) {
+BoxProbe::BoxProbe(const std::string& text, const std::string& buttons, bool fWaitShow,
+                   const std::vector<std::string>& options) {
   std::vector<std::string> argv{BinPath("boxprobe"), "--buttons", buttons};
   for (std::string& arg : TextArgs(text)) argv.push_back(std::move(arg));
+  argv.insert(argv.end(), options.begin(), options.end());
   if (fWaitShow) argv.push_back("--wait-show");
   process_ = std::make_unique<ChildProcess>(argv);
   if (fWaitShow) process_->WaitForLine("ready");

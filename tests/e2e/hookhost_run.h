@@ -58,10 +58,12 @@ int CountRecordLines(const std::string& line);
 // pmmsgbox showing text with the given buttons; its exit code is the answer.
 std::unique_ptr<ChildProcess> StartPmMsgBox(const std::string& text, const std::string& buttons = "yesno");
 
-// The box probe (boxprobe.cpp), talked to line by line.
+// The box probe (boxprobe.cpp), talked to line by line; options are more of
+// its arguments (--frame IDS).
 class BoxProbe {
  public:
-  explicit BoxProbe(const std::string& text, const std::string& buttons = "yesno", bool fWaitShow = false);
+  explicit BoxProbe(const std::string& text, const std::string& buttons = "yesno", bool fWaitShow = false,
+                    const std::vector<std::string>& options = {});
   std::string Ask(const std::string& command);
   void Show();
   // The box's result once it ended, nothing while it still waits.

@@ -25,6 +25,8 @@ namespace {
 constexpr uid_t kOtherUser = 65534;  // nobody
 constexpr gid_t kOtherGroup = 65534;
 constexpr char kPrompt[] = "Answer with a button's name or number:";
+// What every program directory holds besides the deliverables.
+constexpr const char* kPlatformFiles[] = {"libos2base.so", "libos2pm.so", "libos2prf.so", "sysdll"};
 
 [[noreturn]] void ExecChild(const std::string& program, const std::vector<std::string>& args,
                             const RunOptions& options) {
@@ -54,6 +56,7 @@ ProgramDir::ProgramDir(const std::vector<std::string>& files, const std::string&
   // Other users must reach the program: the scratch directory is private.
   fs::permissions(scratch_.path(), fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
   for (const std::string& file : files) fs::copy_file(BinPath(file), *this / file);
+  for (const char* file : kPlatformFiles) fs::copy(BinPath(file), *this / file, fs::copy_options::recursive);
 }
 
 ProgramDir::~ProgramDir() {

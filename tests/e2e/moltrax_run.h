@@ -9,11 +9,14 @@
 #include "os2.h"
 #include "scratch_dir.h"
 
-// A program directory holding copies of the built files named; its settings
-// file is its own, whatever other tests run at the same time.
+// A program directory holding copies of the built files named, beside the
+// platform's libraries and system libraries that its programs load from
+// their own directory; its settings file is its own, whatever other tests run
+// at the same time.
 class ProgramDir {
  public:
-  explicit ProgramDir(const std::vector<std::string>& files = {"MOLTRAX", "MLTRXENG.DLL", "MLTRXHK.BIN"},
+  explicit ProgramDir(const std::vector<std::string>& files = {"MOLTRAX", "MLTRXENG.DLL", "MLTRXHK.BIN",
+                                                               "MLTRXDLL.DLL"},
                       const std::string& name = "program");
   ~ProgramDir();
   ProgramDir(const ProgramDir&) = delete;

@@ -29,19 +29,12 @@ class OtherUserHome {
     }
     std::ofstream(record()).flush();
     GiveToOtherUser(record());
-    // The build's own directory may be closed to other users: the platform's
-    // libraries come from here instead.
-    fs::create_directory(scratch_ / "lib");
-    for (const char* library : {"libos2base.so", "libos2pm.so", "libos2prf.so"})
-      fs::copy_file(BinPath(library), scratch_ / ("lib/" + std::string(library)));
-    fs::copy(BinPath("sysdll"), scratch_ / "sysdll");
   }
   std::string record() const { return scratch_ / "user/record"; }
   std::string drive() const { return scratch_ / "user/c"; }
   RunOptions Options(const std::string& userIni) const {
     return {{"OS2_NAMESPACE=" + scratch_ / "user/namespace", "OS2_RECORD=" + record(), "OS2_DRIVE_C=" + drive(),
-             "OS2_NO_SYSTEM_ENV=1", "LD_LIBRARY_PATH=" + scratch_ / "lib", "OS2_SYSDLL_DIR=" + scratch_ / "sysdll",
-             userIni},
+             "OS2_NO_SYSTEM_ENV=1", userIni},
             true};
   }
 

@@ -71,7 +71,7 @@ Unattended RunUnattended(const ProgramDir& dir, const std::vector<std::string>& 
 // Boxes that would wait for a user end unanswered, and the run goes on to its
 // end and its exit status.
 TEST(MoltraxUnattended, BoxesEndUnansweredAndTheRunEnds) {
-  ProgramDir help, noLibrary({"MOLTRAX", "MLTRXHK.BIN"}, "nolibrary"), otherLanguage({"MOLTRAX", "MLTRXENG.DLL", "MLTRXHK.BIN"}, "language"),
+  ProgramDir help, noLibrary({"MOLTRAX", "MLTRXHK.BIN"}, "nolibrary"), otherLanguage({"MOLTRAX", "MLTRXENG.DLL"}, "language"),
       noHost({"MOLTRAX", "MLTRXENG.DLL"}, "nohost");
   WriteSettings(otherLanguage, "Language", "DEU", 4);
   RecordActivated(noHost);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
@@ -20,6 +21,19 @@ int DecodeStatus(int status) {
 }
 
 }  // namespace
+
+std::vector<pid_t> ProcessesOf(const std::string& path) {
+  namespace fs = std::filesystem;
+  const fs::path program = fs::canonical(path);
+  std::vector<pid_t> pids;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code ec;  // the process may end while it is looked at
+    if (fs::read_symlink(entry.path() / "exe", ec) == program) pids.push_back(std::stoi(name));
+  }
+  return pids;
+}
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv,
                            const std::vector<std::string>& extraEnv) {

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+// The processes running the executable at path, whoever started them.
+std::vector<pid_t> ProcessesOf(const std::string& path);
+
 class ChildProcess {
  public:
   // Starts program with args (argv[0] is the program path); the child

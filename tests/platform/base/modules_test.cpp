@@ -115,6 +115,16 @@ TEST(Modules, BareNamesAreFoundThroughTheLibrarySearch) {
   }
 }
 
+// The system library directory lies beside the platform's base library,
+// wherever the program directory holding both was put.
+TEST(Modules, SystemLibrariesAreFoundBesideTheBaseLibrary) {
+  ScopedEnv sysdll("OS2_SYSDLL_DIR", std::nullopt);
+  ScopedEnv libpath("LIBPATH", std::nullopt);
+  Loaded mod("PMVIOP");
+  ASSERT_EQ(mod.rc(), NO_ERROR);
+  EXPECT_EQ(ModuleName(mod.hmod()), OnDriveZ(BinPath("sysdll")) + "\\PMVIOP.DLL");
+}
+
 TEST(Modules, FilesThatAreMissingOrNoModules) {
   ScratchDir dir;
   std::ofstream(dir / "BADMOD.DLL") << "not a shared object";
