@@ -1,21 +1,18 @@
 // The profile API on real files: values keep their exact bytes, changes
 // replace the file whole, and a file that cannot be used is never touched.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "child_process.h"
 #include "os2.h"
 #include "process_state.h"
 #include "scratch_dir.h"
+#include "stopped_writer.h"
 #include "test_env.h"
 
 namespace fs = std::filesystem;
@@ -343,28 +340,16 @@ TEST_F(Profile, OnlyARegularFileOfAtMost16MiBOpens) {
 // A save killed half-way leaves its temporary file: the next save of the
 // same file removes it, but never the one of a writer that is still at work.
 TEST_F(Profile, TheTemporaryFileOfAKilledSaveIsRemovedByTheNextSave) {
-  ChildProcess writer({BinPath("prfsave_child"), Os2Path(file_)});
-  ASSERT_TRUE(writer.WaitForLine("saving"));
-  // Stop the writer until it is caught with its temporary file there.
-  std::vector<std::string> during;
-  for (int attempt = 0; attempt < 1000 && during.size() < 2; ++attempt) {
-    if (attempt) {
-      writer.Kill(SIGCONT);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    writer.Kill(SIGSTOP);
-    int status;
-    ASSERT_EQ(waitpid(writer.pid(), &status, WUNTRACED), writer.pid());
-    during = Entries(dir_.path());
-  }
-  ASSERT_EQ(during.size(), 2u) << "the writer was never caught in the middle of a save";
+  StoppedWriter writer(file_);
+  ASSERT_TRUE(writer.caught()) << "the writer was never caught in the middle of a save";
+  const std::vector<std::string> during = Entries(dir_.path());
+  ASSERT_EQ(during.size(), 2u);
 
   OpenFile();
   ASSERT_TRUE(Write("App", "Key", "v"));
   EXPECT_EQ(Entries(dir_.path()), during) << "the stopped writer's file stays";
 
-  writer.Kill(SIGKILL);
-  ASSERT_EQ(writer.Wait(), -SIGKILL);
+  ASSERT_TRUE(writer.Kill());
   EXPECT_EQ(Entries(dir_.path()), during);
   ASSERT_TRUE(Write("App", "Key", "w"));
   EXPECT_EQ(Entries(dir_.path()), std::vector<std::string>{"MOLTRAX.INI"});
