@@ -30,7 +30,7 @@ class StoppedWriter {
       }
       child_.Kill(SIGSTOP);
       int status;
-      if (waitpid(child_.pid(), &status, WUNTRACED) != child_.pid()) return;
+      if (waitpid(child_.pid(), &status, WUNTRACED) != child_.pid() || !WIFSTOPPED(status)) return;
       caught_ = Count() > settled_;
     }
   }
