@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "environment.h"
 #include "os2.h"
 #include "paths.h"
 
@@ -23,12 +24,7 @@ std::string HomeDirectory() {
   return "/";
 }
 
-// The user's profile lives under the XDG configuration directory.
-std::string DefaultUserIni() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  std::string directory = config && config[0] == '/' ? config : HomeDirectory() + "/.config";
-  return os2::Os2PathFromHost(directory + "/os2/OS2.INI");
-}
+std::string DefaultUserIni() { return os2::Os2PathFromHost(os2::DefaultUserProfileDirectory() + "/OS2.INI"); }
 
 // Values handed out stay valid for the life of the process, even when the
 // environment they came from changes.
@@ -40,6 +36,12 @@ PCSZ Keep(std::string value) {
 }
 
 }  // namespace
+
+// The user's profile lives under the XDG configuration directory.
+std::string os2::DefaultUserProfileDirectory() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  return (config && config[0] == '/' ? std::string(config) : HomeDirectory() + "/.config") + "/os2";
+}
 
 extern "C" APIRET APIENTRY DosScanEnv(PCSZ pszName, PCSZ* ppszValue) {
   if (!pszName || !ppszValue) return ERROR_INVALID_PARAMETER;

@@ -5,11 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <optional>
 
+#include "environment.h"
 #include "profileformat.h"
+#include "tempfile.h"
 
 namespace prf {
 namespace {
@@ -23,6 +27,15 @@ std::string DirectoryOf(const std::string& path) {
 bool IsDirectory(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The user's profile directory when it is still to be made: missing, in a
+// directory that exists.
+bool IsUserProfileDirectoryToMake(const std::string& directory) {
+  namespace fs = std::filesystem;
+  const fs::path own = fs::path(os2::DefaultUserProfileDirectory()).lexically_normal();
+  return fs::path(directory).lexically_normal() == own && !IsDirectory(directory) &&
+         IsDirectory(own.parent_path());
 }
 
 // A file descriptor closed on every way out.
@@ -40,96 +53,105 @@ class Fd {
   int fd_;
 };
 
-// A temporary file removed unless it was renamed into place.
-class TempFile {
- public:
-  // A name no other writer uses at the same time: this process's id and a
-  // count. Created with the mode an ordinary new file gets (the umask applies).
-  explicit TempFile(const std::string& target)
-      : path_(target + ".~" + std::to_string(getpid()) + "." + std::to_string(++counter_)) {
-    fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  }
-  ~TempFile() {
-    if (fd_ >= 0) close(fd_);
-    if (!renamed_) unlink(path_.c_str());
-  }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-
-  bool Write(const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-      ssize_t n = write(fd_, text.data() + done, text.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      done += n;
-    }
-    return true;
-  }
-  // Flushes to disk, then puts the file in place of target.
-  bool CommitAs(const std::string& target) {
-    int fd = fd_;
-    fd_ = -1;
-    if (fsync(fd) != 0 || close(fd) != 0) return false;
-    renamed_ = rename(path_.c_str(), target.c_str()) == 0;
-    return renamed_;
-  }
-  bool ok() const { return fd_ >= 0; }
-  int fd() const { return fd_; }
-
- private:
-  static inline std::atomic<unsigned> counter_{0};
-  std::string path_;
-  int fd_ = -1;
-  bool renamed_ = false;
-};
-
-// A replaced file keeps its mode.
-bool KeepModeOf(const std::string& target, int fd) {
-  struct stat st;
-  return stat(target.c_str(), &st) != 0 || fchmod(fd, st.st_mode & 07777) == 0;
-}
-
 void SyncDirectory(const std::string& directory) {
   Fd dir(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() >= 0) fsync(dir.get());
 }
 
-// The whole file; nothing when it cannot be read (errno tells why).
-std::optional<std::string> ReadWhole(const std::string& path) {
-  Fd file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) return std::nullopt;
+// The whole regular file, read without waiting on a pipe or device that has
+// taken its name since it was looked at.
+std::variant<std::string, USHORT> ReadWhole(const std::string& path) {
+  Fd file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  struct stat st;
+  if (file.get() < 0 || fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return USHORT{PMERR_OPENING_INI_FILE};
+  if (st.st_size > kMaxProfileSize) return USHORT{PMERR_INI_FILE_CORRUPT};
   std::string text;
+  text.reserve(static_cast<size_t>(st.st_size));
   char buffer[65536];
   for (;;) {
     ssize_t n = read(file.get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
+    if (n < 0) return USHORT{PMERR_OPENING_INI_FILE};
     if (n == 0) return text;
-    text.append(buffer, n);
+    if (text.size() + static_cast<size_t>(n) > static_cast<size_t>(kMaxProfileSize))  // it grew meanwhile
+      return USHORT{PMERR_INI_FILE_CORRUPT};
+    text.append(buffer, static_cast<size_t>(n));
   }
+}
+
+// A file is read-only when its mode gives no one write access, or not the
+// caller. Root could write the first kind, but the mode is the owner's
+// protection of the file, so it is kept for root as well.
+bool IsReadOnly(const std::string& path, const struct stat& st) {
+  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
+// The file a write replaces: the path itself, or the file a symbolic link
+// there names (the link stays); its status when it exists.
+struct Target {
+  std::string path;
+  std::optional<struct stat> existing;
+};
+
+// The target of a write to hostPath, or the PMERR_* code why there is none:
+// only a regular file that may be written is replaced. A link that names no
+// file is refused rather than followed to create one wherever it points.
+std::variant<Target, USHORT> TargetOf(const std::string& hostPath) {
+  struct stat st;
+  if (lstat(hostPath.c_str(), &st) != 0) {
+    if (errno != ENOENT) return USHORT{PMERR_INI_WRITE_FAIL};
+    return Target{hostPath, std::nullopt};
+  }
+  std::string path = hostPath;
+  if (S_ISLNK(st.st_mode)) {
+    std::unique_ptr<char, decltype(&std::free)> resolved(realpath(hostPath.c_str(), nullptr), std::free);
+    if (!resolved || stat(resolved.get(), &st) != 0) return USHORT{PMERR_INI_WRITE_FAIL};
+    path = resolved.get();
+  }
+  if (!S_ISREG(st.st_mode)) return USHORT{PMERR_INI_WRITE_FAIL};
+  if (IsReadOnly(path, st)) return USHORT{PMERR_INI_READ_ONLY};
+  return Target{path, st};
+}
+
+// Why no file could be made in a directory.
+USHORT CreateError(int error) {
+  return error == EACCES || error == EPERM || error == EROFS ? PMERR_INI_READ_ONLY : PMERR_INI_WRITE_FAIL;
 }
 
 }  // namespace
 
 std::variant<ProfileContents, USHORT> ReadProfileFile(const std::string& hostPath) {
-  if (!IsDirectory(DirectoryOf(hostPath))) return USHORT{PMERR_OPENING_INI_FILE};
-  auto text = ReadWhole(hostPath);
-  if (!text) {
-    if (errno == ENOENT) return ProfileContents{};
+  const std::string directory = DirectoryOf(hostPath);
+  struct stat st;
+  if (stat(hostPath.c_str(), &st) != 0) {
+    if (errno == ENOENT && (IsDirectory(directory) || IsUserProfileDirectoryToMake(directory)))
+      return ProfileContents{};
     return USHORT{PMERR_OPENING_INI_FILE};
   }
-  auto contents = ParseProfile(*text);
+  if (!S_ISREG(st.st_mode)) return USHORT{PMERR_OPENING_INI_FILE};
+  auto text = ReadWhole(hostPath);
+  if (auto* error = std::get_if<USHORT>(&text)) return *error;
+  auto contents = ParseProfile(std::get<std::string>(text));
   if (!contents) return USHORT{PMERR_INI_FILE_CORRUPT};
   return *std::move(contents);
 }
 
-bool ReplaceProfileFile(const std::string& hostPath, const ProfileContents& contents) {
-  TempFile temp(hostPath);
-  if (!temp.ok() || !KeepModeOf(hostPath, temp.fd())) return false;
-  if (!temp.Write(FormatProfile(contents)) || !temp.CommitAs(hostPath)) return false;
-  SyncDirectory(DirectoryOf(hostPath));
-  return true;
+USHORT ReplaceProfileFile(const std::string& hostPath, const ProfileContents& contents) {
+  auto target = TargetOf(hostPath);
+  if (auto* error = std::get_if<USHORT>(&target)) return *error;
+  const auto& [path, existing] = std::get<Target>(target);
+  const std::string directory = DirectoryOf(path);
+  if (IsUserProfileDirectoryToMake(directory) && mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST)
+    return CreateError(errno);
+  RemoveStaleTempFiles(path);
+  // A new file gets the mode of any new file; an existing one keeps its own,
+  // which the new file gets only once it is written.
+  TempFile temp(path, existing ? 0600 : 0666);
+  if (!temp.ok()) return CreateError(errno);
+  if (existing && fchmod(temp.fd(), existing->st_mode & 07777) != 0) return PMERR_INI_WRITE_FAIL;
+  if (!temp.Write(FormatProfile(contents)) || !temp.CommitAs(path)) return PMERR_INI_WRITE_FAIL;
+  SyncDirectory(directory);
+  return 0;
 }
 
 }  // namespace prf

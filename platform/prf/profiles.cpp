@@ -142,7 +142,7 @@ BOOL APIENTRY PrfWriteProfileData(HINI hini, PCSZ pszAppName, PCSZ pszKeyName, c
   auto changed = Changed(profile->contents, pszAppName, pszKeyName, pData, cb);
   if (auto* error = std::get_if<USHORT>(&changed)) return Fail(*error);
   auto& contents = std::get<ProfileContents>(changed);
-  if (!ReplaceProfileFile(profile->hostPath, contents)) return Fail(PMERR_INI_WRITE_FAIL);
+  if (USHORT error = ReplaceProfileFile(profile->hostPath, contents)) return Fail(error);
   profile->contents = std::move(contents);
   return TRUE;
 }

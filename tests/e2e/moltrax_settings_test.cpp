@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "moltrax_run.h"
 #include "os2.h"
+#include "other_user_home.h"
 #include "scratch_dir.h"
 #include "test_env.h"
 
@@ -16,31 +16,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kInitializing[] = "Initializing Moltrax!";
-
-// A home for runs as another user: their named objects, their record file
-// and drive C: with the directory of the user profile, C:\OS2.
-class OtherUserHome {
- public:
-  OtherUserHome() {
-    fs::permissions(scratch_.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-    for (const char* dir : {"user", "user/c", "user/c/OS2"}) {
-      fs::create_directory(scratch_ / dir);
-      GiveToOtherUser(scratch_ / dir);
-    }
-    std::ofstream(record()).flush();
-    GiveToOtherUser(record());
-  }
-  std::string record() const { return scratch_ / "user/record"; }
-  std::string drive() const { return scratch_ / "user/c"; }
-  RunOptions Options(const std::string& userIni) const {
-    return {{"OS2_NAMESPACE=" + scratch_ / "user/namespace", "OS2_RECORD=" + record(), "OS2_DRIVE_C=" + drive(),
-             "OS2_NO_SYSTEM_ENV=1", userIni},
-            true};
-  }
-
- private:
-  ScratchDir scratch_;
-};
 
 class ReadOnlyProgramDir : public ::testing::Test {
  protected:

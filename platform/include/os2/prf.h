@@ -14,6 +14,14 @@
 // anything else makes the file malformed, and a malformed file does not open.
 // Every change rewrites the whole file atomically (a new file in the same
 // directory, flushed to disk, then renamed over the old one).
+//
+// A profile is a regular file of at most 16 MiB (PMERR_INI_FILE_CORRUPT when
+// larger; a pipe or device does not open, PMERR_OPENING_INI_FILE). A symbolic
+// link stands for the file it names, which is replaced in its own directory;
+// a link to no file or to no regular file cannot be written. A file whose
+// mode allows no write, or none for the caller, refuses every change with
+// PMERR_INI_READ_ONLY, for root as well. A new file gets the mode the umask
+// leaves of 0666; a replaced one keeps its mode.
 #pragma once
 
 #include "os2/types.h"
@@ -25,7 +33,10 @@ typedef LHANDLE HINI;
 typedef HINI* PHINI;
 
 // Opens a profile file by OS/2 path. A file that does not exist opens empty
-// when its directory exists and is created by the first write.
+// when its directory exists and is created by the first write. So does one in
+// the directory of the user's profile (that of USER_INI when the variable is
+// not set) on a new account: the first write makes that directory, mode 0700,
+// when the directory above it exists.
 HINI APIENTRY PrfOpenProfile(HAB hab, PCSZ pszFileName);
 BOOL APIENTRY PrfCloseProfile(HINI hini);
 

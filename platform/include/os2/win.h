@@ -729,6 +729,7 @@ typedef BOOL(EXPENTRY* PFNINPUTHOOK)(HAB hab, PQMSG pQmsg, ULONG fs);
 #define PMERR_INI_WRITE_FAIL 0x110E        // the file could not be replaced
 #define PMERR_INI_FILE_CORRUPT 0x1115      // the file is not a profile
 #define PMERR_INVALID_INI_FILE_HANDLE 0x1116
+#define PMERR_INI_READ_ONLY 0x1117         // the file or its directory must not be written
 #define PMERR_NOT_IN_IDX 0x1119            // no such application or key
 
 // ---- Functions ------------------------------------------------------------------------

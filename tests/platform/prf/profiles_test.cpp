@@ -1,13 +1,21 @@
 // The profile API on real files: values keep their exact bytes, changes
 // replace the file whole, and a file that cannot be used is never touched.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "os2.h"
+#include "process_state.h"
 #include "scratch_dir.h"
+#include "stopped_writer.h"
+#include "test_env.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -20,6 +28,33 @@ std::string Os2Path(const std::string& hostPath) {
 void WriteFile(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// The names in a directory, sorted.
+std::vector<std::string> Entries(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Sets the process's umask for the life of the object.
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : old_(umask(mask)) {}
+  ~ScopedUmask() { umask(old_); }
+  ScopedUmask(const ScopedUmask&) = delete;
+  ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+ private:
+  mode_t old_;
+};
+
+const std::string kOldText = "[\"App\"]\n\"Key\"=\"old\"\n\n";
 
 class Profile : public ::testing::Test {
  protected:
@@ -133,11 +168,13 @@ TEST_F(Profile, NullDataDeletesAKeyAndANullKeyTheApplication) {
 }
 
 TEST_F(Profile, ANewFileIsCreatedByTheFirstWrite) {
+  ScopedUmask mask(027);
   OpenFile();
   EXPECT_FALSE(std::filesystem::exists(file_));
   EXPECT_EQ(Query("App", "Key"), std::nullopt);
   ASSERT_TRUE(Write("App", "Key", "v"));
   EXPECT_TRUE(std::filesystem::exists(file_));
+  EXPECT_EQ(ModeOf(file_), 0640u) << "what the umask leaves of 0666";
 
   EXPECT_EQ(Open(dir_ / "NoDir/MOLTRAX.INI"), NULLHANDLE);
   EXPECT_EQ(LastError(), PMERR_OPENING_INI_FILE);
@@ -201,6 +238,146 @@ TEST_F(Profile, AClosedHandleIsInvalid) {
   EXPECT_FALSE(PrfCloseProfile(hini_));
   EXPECT_EQ(LastError(), PMERR_INVALID_INI_FILE_HANDLE);
   hini_ = NULLHANDLE;
+}
+
+// The mode of a file is its owner's protection: a replacement would get round
+// it, so the file is left as it is, also for root, who could write it.
+TEST_F(Profile, AFileWhoseModeAllowsNoWriteIsLeftAsItIsEvenForRoot) {
+  for (mode_t mode : {0444, 0400, 0555}) {
+    SCOPED_TRACE(mode);
+    fs::remove(file_);
+    WriteFile(file_, kOldText);
+    chmod(file_.c_str(), mode);
+    OpenFile();
+    EXPECT_FALSE(Write("App", "Key", "new"));
+    EXPECT_EQ(LastError(), PMERR_INI_READ_ONLY);
+    EXPECT_FALSE(PrfWriteProfileData(hini_, "App", "Key", nullptr, 0));
+    EXPECT_EQ(LastError(), PMERR_INI_READ_ONLY);
+    EXPECT_EQ(Query("App", "Key"), "old");
+    EXPECT_EQ(ReadFileText(file_), kOldText);
+    EXPECT_EQ(ModeOf(file_), mode);
+    EXPECT_EQ(Entries(dir_.path()), std::vector<std::string>{"MOLTRAX.INI"});
+    PrfCloseProfile(hini_);
+    hini_ = NULLHANDLE;
+  }
+}
+
+TEST_F(Profile, ALinkStaysAndTheFileItNamesIsReplacedWithItsMode) {
+  ScratchDir elsewhere;
+  const std::string target = elsewhere / "SHARED.INI";
+  WriteFile(target, kOldText);
+  chmod(target.c_str(), 0640);
+  const fs::path link = fs::relative(target, dir_.path());  // resolved from the link's directory
+  fs::create_symlink(link, file_);
+  OpenFile();
+  EXPECT_EQ(Query("App", "Key"), "old");
+
+  ASSERT_TRUE(Write("App", "Key", "new"));
+  EXPECT_TRUE(fs::is_symlink(file_));
+  EXPECT_EQ(fs::read_symlink(file_), link);
+  EXPECT_EQ(ReadFileText(target), "[\"App\"]\n\"Key\"=\"new\"\n\n");
+  EXPECT_EQ(ModeOf(target), 0640u);
+  EXPECT_EQ(Entries(dir_.path()), std::vector<std::string>{"MOLTRAX.INI"});
+  EXPECT_EQ(Entries(elsewhere.path()), std::vector<std::string>{"SHARED.INI"});
+  Reopen();
+  EXPECT_EQ(Query("App", "Key"), "new");
+}
+
+// A write never creates a file where a link points, nor replaces the link by
+// a file of its own (one with the mode of /dev/null would be open to anyone).
+TEST_F(Profile, ALinkToNoRegularFileIsNotWritten) {
+  fs::create_symlink(dir_ / "Missing.INI", file_);
+  OpenFile();  // reads as empty, like any missing file
+  EXPECT_FALSE(Write("App", "Key", "new"));
+  EXPECT_EQ(LastError(), PMERR_INI_WRITE_FAIL);
+  EXPECT_EQ(fs::read_symlink(file_), dir_ / "Missing.INI");
+  EXPECT_EQ(Entries(dir_.path()), std::vector<std::string>{"MOLTRAX.INI"});
+  PrfCloseProfile(hini_);
+
+  // The link is turned to a device while the profile is open.
+  fs::remove(file_);
+  WriteFile(dir_ / "Real.INI", kOldText);
+  fs::create_symlink(dir_ / "Real.INI", file_);
+  OpenFile();
+  fs::remove(file_);
+  fs::create_symlink("/dev/null", file_);
+  EXPECT_FALSE(Write("App", "Key", "new"));
+  EXPECT_EQ(LastError(), PMERR_INI_WRITE_FAIL);
+  EXPECT_EQ(fs::read_symlink(file_), "/dev/null");
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_EQ(Entries(dir_.path()), (std::vector<std::string>{"MOLTRAX.INI", "Real.INI"}));
+  EXPECT_EQ(ReadFileText(dir_ / "Real.INI"), kOldText);
+}
+
+// A pipe would make the open wait for a writer, a device or a huge file read
+// without end: none of them opens, and a large file is not read at all.
+TEST_F(Profile, OnlyARegularFileOfAtMost16MiBOpens) {
+  constexpr size_t kLimit = 16 << 20;
+  const std::string head = "[\"A\"]\n\"K\"=\"", tail = "\"\n";
+  WriteFile(dir_ / "LIMIT.INI", head + std::string(kLimit - head.size() - tail.size(), 'v') + tail);
+  ASSERT_EQ(fs::file_size(dir_ / "LIMIT.INI"), kLimit);
+  HINI hini = Open(dir_ / "LIMIT.INI");
+  EXPECT_NE(hini, NULLHANDLE) << "a file of the limit's size";
+  PrfCloseProfile(hini);
+
+  std::ofstream(dir_ / "LIMIT.INI", std::ios::app) << "\n";  // a blank line more
+  ASSERT_EQ(mkfifo((dir_ / "PIPE.INI").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", dir_ / "ZERO.INI");
+  std::ofstream(dir_ / "HUGE.INI").flush();
+  fs::resize_file(dir_ / "HUGE.INI", uintmax_t{1} << 32);  // sparse: takes no room
+  struct Case {
+    const char* name;
+    USHORT error;
+  };
+  for (Case c : {Case{"LIMIT.INI", PMERR_INI_FILE_CORRUPT}, Case{"HUGE.INI", PMERR_INI_FILE_CORRUPT},
+                 Case{"PIPE.INI", PMERR_OPENING_INI_FILE}, Case{"ZERO.INI", PMERR_OPENING_INI_FILE}}) {
+    EXPECT_EQ(Open(dir_ / c.name), NULLHANDLE) << c.name;
+    EXPECT_EQ(LastError(), c.error) << c.name;
+  }
+  EXPECT_TRUE(fs::is_fifo(dir_ / "PIPE.INI"));
+}
+
+// A save killed half-way leaves its temporary file: the next save of the
+// same file removes it, but never the one of a writer that is still at work.
+TEST_F(Profile, TheTemporaryFileOfAKilledSaveIsRemovedByTheNextSave) {
+  StoppedWriter writer(file_);
+  ASSERT_TRUE(writer.caught()) << "the writer was never caught in the middle of a save";
+  const std::vector<std::string> during = Entries(dir_.path());
+  ASSERT_EQ(during.size(), 2u);
+
+  OpenFile();
+  ASSERT_TRUE(Write("App", "Key", "v"));
+  EXPECT_EQ(Entries(dir_.path()), during) << "the stopped writer's file stays";
+
+  ASSERT_TRUE(writer.Kill());
+  EXPECT_EQ(Entries(dir_.path()), during);
+  ASSERT_TRUE(Write("App", "Key", "w"));
+  EXPECT_EQ(Entries(dir_.path()), std::vector<std::string>{"MOLTRAX.INI"});
+  Reopen();
+  EXPECT_EQ(Query("App", "Key"), "w");
+}
+
+// On a new account the directory of the user's profile does not exist yet;
+// a profile in it opens, and its first write makes the directory, private to
+// the user. No other missing directory is made.
+TEST_F(Profile, TheUserProfileDirectoryIsMadeByTheFirstWriteInIt) {
+  fs::create_directory(dir_ / "config");
+  ScopedEnv config("XDG_CONFIG_HOME", dir_ / "config");
+  const std::string profileDir = dir_ / "config/os2";
+  hini_ = Open(profileDir + "/MOLTRAX.INI");
+  ASSERT_NE(hini_, NULLHANDLE);
+  EXPECT_FALSE(fs::exists(profileDir)) << "not made by the open";
+  ASSERT_TRUE(Write("App", "Key", "v"));
+  EXPECT_TRUE(fs::is_directory(profileDir));
+  EXPECT_EQ(ModeOf(profileDir), 0700u);
+  EXPECT_EQ(Entries(profileDir), std::vector<std::string>{"MOLTRAX.INI"});
+
+  EXPECT_EQ(Open(dir_ / "config/other/MOLTRAX.INI"), NULLHANDLE);
+  EXPECT_EQ(LastError(), PMERR_OPENING_INI_FILE);
+  ScopedEnv noConfig("XDG_CONFIG_HOME", dir_ / "none/config");
+  EXPECT_EQ(Open(dir_ / "none/config/os2/MOLTRAX.INI"), NULLHANDLE) << "its parents are not made";
+  EXPECT_EQ(LastError(), PMERR_OPENING_INI_FILE);
+  EXPECT_FALSE(fs::exists(dir_ / "none"));
 }
 
 }  // namespace

@@ -1,0 +1,221 @@
+// MOLTRAX.INI as a user finds it: protected by its mode, a link, a pipe, a
+// device or a huge file, left behind by a killed save, or not there yet on a
+// new account. Every run is one of an ordinary user.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "moltrax_run.h"
+#include "os2.h"
+#include "other_user_home.h"
+#include "scratch_dir.h"
+#include "stopped_writer.h"
+#include "test_env.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::vector<std::string> kStatus = {"/Status", "/Batch"};
+constexpr char kUserIni[] = "USER_INI=C:\\OS2\\OS2.INI";
+constexpr int kNotActive = 187, kSettingsUnreadable = 11;  // the exit statuses a script reads
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// The names in a directory, sorted.
+std::vector<std::string> Entries(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A value of "Moltrax!" in the profile at hostPath; nothing when it has none.
+std::optional<std::string> Stored(const std::string& hostPath, const char* key) {
+  HAB hab = WinInitialize(0);
+  HINI hini = PrfOpenProfile(hab, Os2Path(hostPath).c_str());
+  std::optional<std::string> value;
+  ULONG cb = 0;
+  if (hini && PrfQueryProfileSize(hini, "Moltrax!", key, &cb)) {
+    value.emplace(cb, '\0');
+    PrfQueryProfileData(hini, "Moltrax!", key, value->data(), &cb);
+  }
+  PrfCloseProfile(hini);
+  WinTerminate(hab);
+  return value;
+}
+
+// A program directory the user owns, so that a settings file in it can be
+// replaced unless the file itself says no.
+class MoltraxIni : public ::testing::Test {
+ protected:
+  MoltraxIni() : installed_(Entries(dir_.path())) {
+    GiveToOtherUser(dir_.path());
+    installed_.push_back("MOLTRAX.INI");
+    std::sort(installed_.begin(), installed_.end());
+  }
+
+  struct Outcome {
+    int exitCode;
+    std::string heard;  // what the record file gained
+  };
+  // A run as the user, with USER_INI set unless extraEnv says otherwise.
+  Outcome Run(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {}) {
+    RunOptions options = home_.Options(kUserIni);
+    options.env.insert(options.env.end(), extraEnv.begin(), extraEnv.end());
+    const std::string before = ReadFileText(home_.record());
+    const int exitCode = RunOnTerminal(dir_ / "MOLTRAX", args, options).exitCode;
+    return {exitCode, ReadFileText(home_.record()).substr(before.size())};
+  }
+  // The program directory's files and its settings file, nothing else.
+  const std::vector<std::string>& Installed() const { return installed_; }
+  std::string Ini() const { return dir_ / "MOLTRAX.INI"; }
+  std::string UserProfileIni() const { return home_.drive() + "/OS2/MOLTRAX.INI"; }
+  // A settings file of the user's own, as an earlier run left it.
+  std::string PlantIni(const std::string& path) {
+    {
+      HAB hab = WinInitialize(0);
+      HINI hini = PrfOpenProfile(hab, Os2Path(path).c_str());
+      const ULONG session[4] = {0, 0, 1, 1};
+      PrfWriteProfileData(hini, "Moltrax!", "SessionPrf", session, sizeof session);
+      PrfCloseProfile(hini);
+      WinTerminate(hab);
+    }
+    GiveToOtherUser(path);
+    return ReadFileText(path);
+  }
+
+  OtherUserHome home_;
+  ProgramDir dir_;
+  std::vector<std::string> installed_;
+  const std::string readError = Error("Moltrax!", "Error on reading  Moltrax! profile data.");
+};
+
+// The user made the settings file read-only, or it is another user's: it
+// stays as it is, byte for byte, and the settings go beside the user profile.
+TEST_F(MoltraxIni, AFileTheUserMayNotWriteIsLeftAndTheSettingsGoBesideTheUserProfile) {
+  for (bool own : {true, false}) {
+    SCOPED_TRACE(own ? "read-only" : "another user's");
+    fs::remove(UserProfileIni());
+    const std::string text = PlantIni(Ini());
+    if (own)
+      chmod(Ini().c_str(), 0444);
+    else if (chown(Ini().c_str(), 0, 0) != 0)
+      GTEST_SKIP() << "the test does not run as root";
+    const mode_t mode = ModeOf(Ini());
+
+    const Outcome run = Run(kStatus);
+    EXPECT_EQ(run.exitCode, kNotActive);
+    EXPECT_EQ(run.heard, "");
+    EXPECT_EQ(ReadFileText(Ini()), text);
+    EXPECT_EQ(ModeOf(Ini()), mode);
+    EXPECT_EQ(Stored(UserProfileIni(), "CallDir"), dir_.os2Path() + '\0');
+    EXPECT_TRUE(Stored(UserProfileIni(), "SessionPrf"));
+    EXPECT_EQ(Entries(dir_.path()), Installed());
+    fs::remove(Ini());
+  }
+}
+
+// A link is the user's way to keep the settings elsewhere: the link stays and
+// the file it names gets the settings.
+TEST_F(MoltraxIni, ALinkedFileGetsTheSettingsAndTheLinkStays) {
+  const std::string target = home_.own() + "/SHARED.INI";
+  PlantIni(target);
+  chmod(target.c_str(), 0640);
+  fs::create_symlink(target, Ini());
+
+  const Outcome run = Run(kStatus);
+  EXPECT_EQ(run.exitCode, kNotActive);
+  EXPECT_EQ(run.heard, "");
+  EXPECT_EQ(fs::read_symlink(Ini()), target);
+  EXPECT_TRUE(Stored(target, "ActionPrfList")) << "written by the run";
+  EXPECT_EQ(Stored(target, "TestWrite"), std::nullopt);
+  EXPECT_EQ(ModeOf(target), 0640u);
+  EXPECT_FALSE(fs::exists(UserProfileIni()));
+}
+
+// A pipe would hold the run forever, a device or a huge file would be read
+// without end: the run ends at once with the read error, and none of them
+// was read into memory.
+TEST_F(MoltraxIni, APipeADeviceOrAHugeFileEndsTheRunWithTheReadError) {
+  struct Case {
+    const char* what;
+    void (*make)(const std::string& path);
+  };
+  const Case cases[] = {
+      {"a pipe", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0666), 0); }},
+      {"a link to /dev/zero", [](const std::string& path) { fs::create_symlink("/dev/zero", path); }},
+      {"a link to /dev/null", [](const std::string& path) { fs::create_symlink("/dev/null", path); }},
+      {"a file of 512 MiB",
+       [](const std::string& path) {
+         std::ofstream(path).flush();
+         fs::resize_file(path, uintmax_t{512} << 20);  // sparse: takes no room
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make(Ini());
+    const Outcome run = Run(kStatus);
+    EXPECT_EQ(run.exitCode, kSettingsUnreadable) << "-1: still running after a minute";
+    EXPECT_EQ(run.heard, readError);
+    EXPECT_EQ(Entries(dir_.path()), Installed()) << "nothing made in its place or beside it";
+    fs::remove(Ini());
+  }
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_EQ(ModeOf("/dev/null"), 0666u);
+  rusage usage;
+  ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
+  EXPECT_LT(usage.ru_maxrss, 256 * 1024) << "kilobytes at most in any run";
+}
+
+// A save killed half-way leaves its temporary file beside MOLTRAX.INI; the
+// next run's save removes it.
+TEST_F(MoltraxIni, TheNextRunRemovesTheTemporaryFileOfAKilledSave) {
+  {
+    StoppedWriter writer(Ini());
+    ASSERT_TRUE(writer.caught()) << "the writer was never caught in the middle of a save";
+    ASSERT_TRUE(writer.Kill());
+  }
+  GiveToOtherUser(Ini());
+  ASSERT_EQ(Entries(dir_.path()).size(), Installed().size() + 1) << "the killed save's file is there";
+
+  const Outcome run = Run(kStatus);
+  EXPECT_EQ(run.exitCode, kNotActive);
+  EXPECT_EQ(run.heard, "");
+  EXPECT_EQ(Entries(dir_.path()), Installed());
+  EXPECT_TRUE(Stored(Ini(), "SessionPrf"));
+}
+
+// A new account has no directory for its profile yet: with the program's
+// directory read-only, the first run makes it, private to the user, and keeps
+// the settings there.
+TEST_F(MoltraxIni, OnANewAccountTheFirstRunMakesTheUserProfileDirectory) {
+  const std::string config = home_.own() + "/config";
+  fs::create_directory(config);
+  GiveToOtherUser(config);
+  dir_.MakeReadOnly();
+  const std::vector<std::string> newAccount = {"USER_INI", "OS2_NO_SYSTEM_ENV", "XDG_CONFIG_HOME=" + config};
+
+  const Outcome run = Run(kStatus, newAccount);
+  EXPECT_EQ(run.exitCode, kNotActive);
+  EXPECT_EQ(run.heard, "");
+  EXPECT_TRUE(fs::is_directory(config + "/os2"));
+  EXPECT_EQ(ModeOf(config + "/os2"), 0700u);
+  EXPECT_EQ(Stored(config + "/os2/MOLTRAX.INI", "CallDir"), dir_.os2Path() + '\0');
+  EXPECT_EQ(Entries(config), std::vector<std::string>{"os2"});
+  EXPECT_FALSE(fs::exists(Ini()));
+
+  EXPECT_EQ(Run(kStatus, newAccount).heard, "") << "a second run finds it";
+}
+
+}  // namespace
