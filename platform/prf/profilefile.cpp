@@ -136,7 +136,7 @@ std::variant<ProfileContents, USHORT> ReadProfileFile(const std::string& hostPat
   return *std::move(contents);
 }
 
-USHORT ReplaceProfileFile(const std::string& hostPath, const ProfileContents& contents) {
+std::variant<std::unique_ptr<ProfileReplacement>, USHORT> ProfileReplacement::Prepare(const std::string& hostPath) {
   auto target = TargetOf(hostPath);
   if (auto* error = std::get_if<USHORT>(&target)) return *error;
   const auto& [path, existing] = std::get<Target>(target);
@@ -146,11 +146,17 @@ USHORT ReplaceProfileFile(const std::string& hostPath, const ProfileContents& co
   RemoveStaleTempFiles(path);
   // A new file gets the mode of any new file; an existing one keeps its own,
   // which the new file gets only once it is written.
-  TempFile temp(path, existing ? 0600 : 0666);
-  if (!temp.ok()) return CreateError(errno);
-  if (existing && fchmod(temp.fd(), existing->st_mode & 07777) != 0) return PMERR_INI_WRITE_FAIL;
-  if (!temp.Write(FormatProfile(contents)) || !temp.CommitAs(path)) return PMERR_INI_WRITE_FAIL;
-  SyncDirectory(directory);
+  std::unique_ptr<ProfileReplacement> replacement(new ProfileReplacement(path, existing ? 0600 : 0666));
+  if (!replacement->temp_.ok()) return CreateError(errno);
+  if (existing && fchmod(replacement->temp_.fd(), existing->st_mode & 07777) != 0) return USHORT{PMERR_INI_WRITE_FAIL};
+  return replacement;
+}
+
+ProfileReplacement::ProfileReplacement(std::string path, mode_t mode) : path_(std::move(path)), temp_(path_, mode) {}
+
+USHORT ProfileReplacement::Commit(const ProfileContents& contents) {
+  if (!temp_.Write(FormatProfile(contents)) || !temp_.CommitAs(path_)) return PMERR_INI_WRITE_FAIL;
+  SyncDirectory(DirectoryOf(path_));
   return 0;
 }
 

@@ -10,11 +10,13 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 #include <variant>
 
 #include "os2.h"
 #include "profilecontents.h"
+#include "tempfile.h"
 
 namespace prf {
 
@@ -26,10 +28,26 @@ constexpr off_t kMaxProfileSize = off_t{16} << 20;
 // but its directory does), or the PMERR_* code why it cannot be used.
 std::variant<ProfileContents, USHORT> ReadProfileFile(const std::string& hostPath);
 
-// Replaces the file with contents so that it is never seen torn or empty:
-// a new file in the same directory, flushed, renamed over the old one. A
-// file whose mode allows no write, for root as well, is left as it is. 0, or
-// the PMERR_* code why the file was not replaced.
-USHORT ReplaceProfileFile(const std::string& hostPath, const ProfileContents& contents);
+// The replacement of a profile file, so that it is never seen torn or empty:
+// a new file in the same directory, flushed, renamed over the old one. It is
+// prepared at a profile's first change, so that a file that cannot be
+// replaced refuses that change at once (a file whose mode allows no write,
+// for root as well, is left as it is), and committed once, with all the
+// changes, when the profile is closed.
+class ProfileReplacement {
+ public:
+  // The replacement, its new file made; or the PMERR_* code why the file
+  // cannot be replaced.
+  static std::variant<std::unique_ptr<ProfileReplacement>, USHORT> Prepare(const std::string& hostPath);
+  // Writes contents and puts them in place of the file: 0, or the PMERR_*
+  // code why not. Once only.
+  USHORT Commit(const ProfileContents& contents);
+
+ private:
+  ProfileReplacement(std::string path, mode_t mode);
+
+  std::string path_;  // the file replaced: a link's target, not the link
+  TempFile temp_;
+};
 
 }  // namespace prf

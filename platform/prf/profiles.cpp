@@ -1,6 +1,13 @@
 // The profile API: open profiles by handle, each with the contents of its
-// file held in memory; every change is written through to the file at once.
+// file held in memory. Changes are kept there, so the process reads its own
+// writes at once, and reach the file in one replacement when the profile is
+// closed, or when the process ends with the profile still open: a run that
+// writes many values replaces the file once, and a crash leaves the old file
+// whole. The first change prepares that replacement, so a change that the
+// file cannot take fails at once.
+#include <cstdlib>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <variant>
@@ -16,6 +23,7 @@ namespace {
 struct OpenProfile {
   std::string hostPath;
   ProfileContents contents;
+  std::unique_ptr<ProfileReplacement> replacement;  // from the first change until the file is replaced
 };
 
 struct ProfileTable {
@@ -44,6 +52,18 @@ class LockedProfile {
   std::lock_guard<std::mutex> lock_;
   OpenProfile* profile_ = nullptr;
 };
+
+// The changes of profiles still open when the process ends reach their files.
+void ReplaceUnclosedFiles() {
+  std::lock_guard guard(Table().mutex);
+  for (auto& [hini, profile] : Table().profiles)
+    if (profile.replacement) profile.replacement->Commit(profile.contents);
+}
+
+void ReplaceUnclosedFilesAtExit() {
+  static std::once_flag once;
+  std::call_once(once, [] { std::atexit(ReplaceUnclosedFiles); });
+}
 
 // Sets the last error; the FALSE (or null handle) of a failed call.
 ULONG Fail(USHORT error) {
@@ -102,13 +122,23 @@ HINI APIENTRY PrfOpenProfile(HAB, PCSZ pszFileName) {
   if (auto* error = std::get_if<USHORT>(&read)) return Fail(*error);
   std::lock_guard guard(Table().mutex);
   HINI hini = Table().next++;
-  Table().profiles[hini] = {*hostPath, std::get<ProfileContents>(std::move(read))};
+  Table().profiles[hini] = {*hostPath, std::get<ProfileContents>(std::move(read)), nullptr};
   return hini;
 }
 
 BOOL APIENTRY PrfCloseProfile(HINI hini) {
   std::lock_guard guard(Table().mutex);
-  if (Table().profiles.erase(hini) == 0) return Fail(PMERR_INVALID_INI_FILE_HANDLE);
+  auto it = Table().profiles.find(hini);
+  if (it == Table().profiles.end()) return Fail(PMERR_INVALID_INI_FILE_HANDLE);
+  if (it->second.replacement) {
+    const USHORT error = it->second.replacement->Commit(it->second.contents);
+    it->second.replacement.reset();
+    if (error) {
+      Table().profiles.erase(it);
+      return Fail(error);
+    }
+  }
+  Table().profiles.erase(it);
   return TRUE;
 }
 
@@ -141,9 +171,13 @@ BOOL APIENTRY PrfWriteProfileData(HINI hini, PCSZ pszAppName, PCSZ pszKeyName, c
   if (!profile) return Fail(PMERR_INVALID_INI_FILE_HANDLE);
   auto changed = Changed(profile->contents, pszAppName, pszKeyName, pData, cb);
   if (auto* error = std::get_if<USHORT>(&changed)) return Fail(*error);
-  auto& contents = std::get<ProfileContents>(changed);
-  if (USHORT error = ReplaceProfileFile(profile->hostPath, contents)) return Fail(error);
-  profile->contents = std::move(contents);
+  if (!profile->replacement) {
+    auto prepared = ProfileReplacement::Prepare(profile->hostPath);
+    if (auto* error = std::get_if<USHORT>(&prepared)) return Fail(*error);
+    profile->replacement = std::get<std::unique_ptr<ProfileReplacement>>(std::move(prepared));
+    ReplaceUnclosedFilesAtExit();
+  }
+  profile->contents = std::get<ProfileContents>(std::move(changed));
   return TRUE;
 }
 

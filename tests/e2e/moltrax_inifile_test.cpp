@@ -5,13 +5,18 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "moltrax_run.h"
 #include "os2.h"
 #include "other_user_home.h"
@@ -216,6 +221,31 @@ TEST_F(MoltraxIni, OnANewAccountTheFirstRunMakesTheUserProfileDirectory) {
   EXPECT_FALSE(fs::exists(Ini()));
 
   EXPECT_EQ(Run(kStatus, newAccount).heard, "") << "a second run finds it";
+}
+
+// Runs killed at any moment of their life, the writing of their settings
+// included, leave MOLTRAX.INI whole: the old file or the new one, never a
+// torn one, and nothing else beside it once a later run has saved.
+TEST(MoltraxIniCrash, AKilledRunLeavesTheOldFileOrTheNewOne) {
+  ProgramDir dir;
+  ASSERT_EQ(RunOnTerminal(dir / "MOLTRAX", kStatus).exitCode, kNotActive);
+  const auto whole = [&] {
+    return Stored(dir / "MOLTRAX.INI", "SessionPrf").has_value() &&
+           Stored(dir / "MOLTRAX.INI", "ActionPrfList").has_value();
+  };
+  ASSERT_TRUE(whole());
+  const std::vector<std::string> installed = Entries(dir.path());
+  for (int delayMs = 0; delayMs < 60; delayMs += 3) {
+    SCOPED_TRACE(delayMs);
+    ChildProcess run({dir / "MOLTRAX", "/Status", "/Batch"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    run.Kill(SIGKILL);
+    run.Wait();
+    EXPECT_TRUE(whole());
+  }
+  ASSERT_EQ(RunOnTerminal(dir / "MOLTRAX", kStatus).exitCode, kNotActive);
+  EXPECT_TRUE(whole());
+  EXPECT_EQ(Entries(dir.path()), installed) << "the killed saves' files are gone";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "os2.h"
+#include "child_process.h"
 #include "process_state.h"
 #include "scratch_dir.h"
 #include "stopped_writer.h"
@@ -71,6 +72,12 @@ class Profile : public ::testing::Test {
   void Reopen() {
     PrfCloseProfile(hini_);
     OpenFile();
+  }
+  // Closes the profile: its changes reach the file.
+  bool Close() {
+    const BOOL closed = PrfCloseProfile(hini_);
+    hini_ = NULLHANDLE;
+    return closed;
   }
   bool Write(const char* app, const char* key, const std::string& value) {
     return PrfWriteProfileData(hini_, app, key, value.data(), value.size());
@@ -173,6 +180,7 @@ TEST_F(Profile, ANewFileIsCreatedByTheFirstWrite) {
   EXPECT_FALSE(std::filesystem::exists(file_));
   EXPECT_EQ(Query("App", "Key"), std::nullopt);
   ASSERT_TRUE(Write("App", "Key", "v"));
+  ASSERT_TRUE(Close());
   EXPECT_TRUE(std::filesystem::exists(file_));
   EXPECT_EQ(ModeOf(file_), 0640u) << "what the umask leaves of 0666";
 
@@ -180,14 +188,30 @@ TEST_F(Profile, ANewFileIsCreatedByTheFirstWrite) {
   EXPECT_EQ(LastError(), PMERR_OPENING_INI_FILE);
 }
 
-TEST_F(Profile, AWriteReplacesTheFileWhole) {
+// Changes are the profile's at once and the file's when it is closed, in one
+// replacement of the whole file.
+TEST_F(Profile, ChangesReplaceTheFileWholeOnceWhenClosed) {
   OpenFile();
   ASSERT_TRUE(Write("App", "Key", "old"));
+  ASSERT_TRUE(Close());
+  OpenFile();
   std::ifstream before(file_, std::ios::binary);  // holds the old file
   ASSERT_TRUE(Write("App", "Key", std::string(100000, 'n')));
-  std::string oldText((std::istreambuf_iterator<char>(before)), {});
-  EXPECT_EQ(oldText, "[\"App\"]\n\"Key\"=\"old\"\n\n");
-  EXPECT_EQ(ReadFileText(file_).size(), oldText.size() + 100000 - 3);
+  ASSERT_TRUE(Write("App", "Other", "o"));
+  EXPECT_EQ(Query("App", "Other"), "o") << "the process reads its own writes";
+  const std::string oldText = "[\"App\"]\n\"Key\"=\"old\"\n\n";
+  EXPECT_EQ(ReadFileText(file_), oldText) << "the file is the old one until the close";
+  ASSERT_TRUE(Close());
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(before)), {}), oldText);
+  EXPECT_EQ(ReadFileText(file_).size(), oldText.size() + 100000 - 3 + std::string("\"Other\"=\"o\"\n").size());
+}
+
+// A program that ends without closing its profile loses nothing it wrote.
+TEST_F(Profile, ChangesOfAProfileLeftOpenReachTheFileWhenTheProcessEnds) {
+  ChildProcess writer({BinPath("prfsave_child"), Os2Path(file_), "forgets-to-close"});
+  ASSERT_EQ(writer.Wait(), 0);
+  OpenFile();
+  EXPECT_EQ(Query("App", "Key"), "kept");
 }
 
 TEST_F(Profile, AFailedWriteChangesNothing) {
@@ -273,6 +297,7 @@ TEST_F(Profile, ALinkStaysAndTheFileItNamesIsReplacedWithItsMode) {
   EXPECT_EQ(Query("App", "Key"), "old");
 
   ASSERT_TRUE(Write("App", "Key", "new"));
+  ASSERT_TRUE(Close());
   EXPECT_TRUE(fs::is_symlink(file_));
   EXPECT_EQ(fs::read_symlink(file_), link);
   EXPECT_EQ(ReadFileText(target), "[\"App\"]\n\"Key\"=\"new\"\n\n");
@@ -347,11 +372,14 @@ TEST_F(Profile, TheTemporaryFileOfAKilledSaveIsRemovedByTheNextSave) {
 
   OpenFile();
   ASSERT_TRUE(Write("App", "Key", "v"));
+  ASSERT_TRUE(Close());
   EXPECT_EQ(Entries(dir_.path()), during) << "the stopped writer's file stays";
 
   ASSERT_TRUE(writer.Kill());
   EXPECT_EQ(Entries(dir_.path()), during);
+  OpenFile();
   ASSERT_TRUE(Write("App", "Key", "w"));
+  ASSERT_TRUE(Close());
   EXPECT_EQ(Entries(dir_.path()), std::vector<std::string>{"MOLTRAX.INI"});
   Reopen();
   EXPECT_EQ(Query("App", "Key"), "w");
@@ -370,6 +398,7 @@ TEST_F(Profile, TheUserProfileDirectoryIsMadeByTheFirstWriteInIt) {
   ASSERT_TRUE(Write("App", "Key", "v"));
   EXPECT_TRUE(fs::is_directory(profileDir));
   EXPECT_EQ(ModeOf(profileDir), 0700u);
+  ASSERT_TRUE(Close());
   EXPECT_EQ(Entries(profileDir), std::vector<std::string>{"MOLTRAX.INI"});
 
   EXPECT_EQ(Open(dir_ / "config/other/MOLTRAX.INI"), NULLHANDLE);
