@@ -10,6 +10,9 @@ namespace {
 
 constexpr LONG kKeyDown = 0x8000;
 constexpr LONG kKeyToggled = 0x0001;
+// The down and up messages of buttons 1 to 3.
+constexpr ULONG kButtonMessages[3][2] = {
+    {WM_BUTTON1DOWN, WM_BUTTON1UP}, {WM_BUTTON2DOWN, WM_BUTTON2UP}, {WM_BUTTON3DOWN, WM_BUTTON3UP}};
 
 struct InputState {
   std::atomic<bool> expected{false};
@@ -56,6 +59,35 @@ void TrackKey(ULONG fs, USHORT vk) {
 
 bool InputExpected() { return Input().expected; }
 
+bool RawKey(ULONG fs, UCHAR scan, USHORT ch, USHORT vk) {
+  TrackKey(fs, vk);
+  HWND target = WinQueryFocus(HWND_DESKTOP);
+  if (!target) target = WinQueryActiveWindow(HWND_DESKTOP);
+  if (!target) return FALSE;
+  return PostInput(target, WM_CHAR, MPFROMSH2CH(fs, 1, scan), MPFROM2SHORT(ch, vk));
+}
+
+bool RawPointer(HWND top, POINTL desktop, int button, bool down, ULONG keyState) {
+  {
+    std::lock_guard guard(Input().mutex);
+    Input().pointer = desktop;
+  }
+  const ULONG msg = button == 0 ? WM_MOUSEMOVE : kButtonMessages[button - 1][down ? 0 : 1];
+  POINTL point = desktop;
+  HWND target = WinQueryCapture(HWND_DESKTOP);
+  if (!target && top) {
+    const Window* window = WindowOf(top);
+    if (!window) return false;
+    POINTL inTop{desktop.x - window->x, desktop.y - window->y};
+    target = WinWindowFromPoint(top, &inTop, TRUE);
+  }
+  if (!target) target = WinWindowFromPoint(HWND_DESKTOP, &point, TRUE);
+  if (!target || target == kDesktopHwnd) return false;
+  point = desktop;
+  WinMapWindowPoints(HWND_DESKTOP, target, &point, 1);
+  return PostInput(target, msg, MPFROM2SHORT(point.x, point.y), MPFROM2SHORT(0, keyState));
+}
+
 }  // namespace pm
 
 using namespace pm;
@@ -63,24 +95,15 @@ using namespace pm;
 extern "C" {
 
 BOOL APIENTRY PmInputKey(ULONG fsFlags, UCHAR ucScan, USHORT usChar, USHORT usVk) {
-  TrackKey(fsFlags, usVk);
-  HWND target = WinQueryFocus(HWND_DESKTOP);
-  if (!target) target = WinQueryActiveWindow(HWND_DESKTOP);
-  if (!target) return FALSE;
-  return PostInput(target, WM_CHAR, MPFROMSH2CH(fsFlags, 1, ucScan), MPFROM2SHORT(usChar, usVk));
+  return RawKey(fsFlags, ucScan, usChar, usVk);
 }
 
 BOOL APIENTRY PmInputMouse(ULONG msg, LONG x, LONG y) {
-  {
-    std::lock_guard guard(Input().mutex);
-    Input().pointer = POINTL{x, y};
-  }
-  POINTL point{x, y};
-  HWND target = WinQueryCapture(HWND_DESKTOP);
-  if (!target) target = WinWindowFromPoint(HWND_DESKTOP, &point, TRUE);
-  if (!target || target == kDesktopHwnd) return FALSE;
-  WinMapWindowPoints(HWND_DESKTOP, target, &point, 1);
-  return PostInput(target, msg, MPFROM2SHORT(point.x, point.y), MPFROM2SHORT(0, 0));
+  for (int button = 1; button <= 3; ++button)
+    for (int down = 0; down < 2; ++down)
+      if (kButtonMessages[button - 1][down ? 0 : 1] == msg) return RawPointer(NULLHANDLE, {x, y}, button, down, 0);
+  if (msg != WM_MOUSEMOVE) return FALSE;
+  return RawPointer(NULLHANDLE, {x, y}, 0, false, 0);
 }
 
 void APIENTRY PmExpectInput(BOOL fExpect) { Input().expected = fExpect != FALSE; }
