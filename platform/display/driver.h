@@ -42,6 +42,8 @@ struct WindowSpec {
   Geometry at;
   std::string title;  // UTF-8
   LONG minCx = 0, minCy = 0;
+  bool sizeable = false;  // the user may size it (a sizing border)
+  std::string program;    // the program's name, for the window's class
 };
 
 // A picture with a hot spot: pointers and icons. Pixels are ARGB
@@ -62,13 +64,15 @@ struct Event {
     kMotion,     // the pointer moved to x, y
     kConfigure,  // the window is now at `at` (moved or sized on the display)
     kClose,      // the user asked the window to close
+    kGone,       // another client destroyed the window on the display
     kExpose,     // the part x, y, cx, cy (image pixels, y down) is to be shown again
     kFocus,      // the display's input focus changed (to a window of ours or away)
     kState,      // minimised, maximised or restored on the display
     kScreen,     // the screen's size changed
   };
+  explicit Event(Type t, HWND hwnd = NULLHANDLE) : type(t), top(hwnd) {}
   Type type;
-  HWND top = NULLHANDLE;
+  HWND top;
   ULONG fs = 0;           // key flags; for pointer events the KC_SHIFT, KC_CTRL, KC_ALT state
   UCHAR scan = 0;
   USHORT vk = 0;

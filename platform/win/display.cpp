@@ -4,6 +4,7 @@
 #include <cairo.h>
 #include <dlfcn.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -127,6 +128,8 @@ display::WindowSpec SpecOf(Window* window) {
   if (spec.transientFor == window->hwnd) spec.transientFor = NULLHANDLE;
   spec.at = GeometryOf(window);
   spec.title = TitleOf(window);
+  spec.sizeable = (window->style & FS_SIZEBORDER) != 0;
+  spec.program = program_invocation_short_name;
   if (IsFrame(window)) {
     const HWND hwnd = window->hwnd;
     TRACKINFO track{};
@@ -276,9 +279,12 @@ void RefreshDesktop() {
 void Handle(const display::Event& event) {
   using Type = display::Event::Type;
   switch (event.type) {
-    case Type::kKey:
-      RawKey(event.fs, event.scan, event.ch ? gpi::Cp437FromUnicode(event.ch) : 0, event.vk);
+    case Type::kKey: {
+      const USHORT ch = event.ch ? gpi::Cp437FromUnicode(event.ch) : 0;
+      const ULONG fs = event.fs | (event.scan ? KC_SCANCODE : 0) | (event.vk ? KC_VIRTUALKEY : 0) | (ch ? KC_CHAR : 0);
+      RawKey(fs, event.scan, ch, event.vk);
       break;
+    }
     case Type::kButton:
     case Type::kMotion:
       if (const Window* window = WindowOf(event.top)) {
@@ -289,6 +295,11 @@ void Handle(const display::Event& event) {
     case Type::kConfigure:
       Reposition(event);
       break;
+    case Type::kGone: {  // shown again when it still is visible; asked to close as by the user
+      std::lock_guard guard(Tops().lock);
+      Tops().shown.erase(event.top);
+    }
+      [[fallthrough]];
     case Type::kClose:
       if (WindowOf(event.top)) WinPostMsg(event.top, WM_CLOSE, MPVOID, MPVOID);
       break;
