@@ -244,6 +244,8 @@ typedef struct _FRAMECDATA {
 #define WM_BEGINDRAG 0x0420
 #define WM_ENDDRAG 0x0421
 #define WM_CONTEXTMENU 0x0424
+#define WM_BEGINSELECT 0x0427
+#define WM_ENDSELECT 0x0428
 #define WM_USER 0x1000
 
 // WM_FOCUSCHANGE flags (high word of mp2)
