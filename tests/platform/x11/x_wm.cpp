@@ -16,3 +16,23 @@ bool SendDeleteWindow(const std::string& display, const std::string& window) {
   XCloseDisplay(dpy);
   return true;
 }
+
+MapWatch::MapWatch(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
+  if (!display_) return;
+  XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+  XSync(display_, False);
+}
+
+MapWatch::~MapWatch() {
+  if (display_) XCloseDisplay(display_);
+}
+
+int MapWatch::Maps() {
+  XSync(display_, False);  // what the server did so far has reached us
+  while (XPending(display_)) {
+    XEvent event;
+    XNextEvent(display_, &event);
+    if (event.type == MapNotify) ++maps_;
+  }
+  return maps_;
+}
