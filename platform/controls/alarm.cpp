@@ -1,8 +1,9 @@
-// WinAlarm: the alarm is recorded ("WinAlarm <type>") for the tests that
-// watch a process from outside.
+// WinAlarm: the display's bell; the alarm is also recorded ("WinAlarm
+// <type>") for the tests that watch a process from outside.
 #include <string>
 
 #include "../base/record.h"
+#include "display.h"
 #include "pm.h"
 
 extern "C" BOOL APIENTRY WinAlarm(HWND, ULONG rgfType) {
@@ -11,5 +12,6 @@ extern "C" BOOL APIENTRY WinAlarm(HWND, ULONG rgfType) {
     return FALSE;
   }
   os2::RecordEvent("WinAlarm " + std::to_string(rgfType));
+  pm::DisplayDriver().Beep();
   return TRUE;
 }

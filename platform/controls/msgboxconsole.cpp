@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <strings.h>
 
+#include "display.h"
+
 namespace pm {
 namespace {
 
@@ -41,9 +43,10 @@ void Prompt(const std::vector<ConsoleButton>& buttons) {
 
 }  // namespace
 
-bool SomebodyCanAnswer() { return isatty(STDIN_FILENO) || InputExpected(); }
+bool SomebodyCanAnswer() { return DisplayDriver().Shows() || isatty(STDIN_FILENO) || InputExpected(); }
 
 void ShowOnConsole(std::string_view title, std::string_view text, const std::vector<ConsoleButton>& buttons) {
+  if (DisplayDriver().Shows()) return;  // it is on the screen
   std::string out = "---- " + std::string(title) + " ----\n" + LinesOf(text) + "\n";
   for (size_t i = 0; i < buttons.size(); ++i) out += "[" + std::to_string(i + 1) + "] " + buttons[i].name + "  ";
   out += "\n";
@@ -52,7 +55,7 @@ void ShowOnConsole(std::string_view title, std::string_view text, const std::vec
 }
 
 TerminalAnswer::TerminalAnswer(std::vector<ConsoleButton> buttons) : buttons_(std::move(buttons)) {
-  if (!isatty(STDIN_FILENO)) return;
+  if (!isatty(STDIN_FILENO) || DisplayDriver().Shows()) return;
   Prompt(buttons_);
   reader_ = std::thread([this] { Read(); });
 }

@@ -1,6 +1,7 @@
 // A message box on the console of a headless process: it is written to
 // standard error so that a person running the program sees it, and when
-// standard input is a terminal the person answers it there.
+// standard input is a terminal the person answers it there. On a display
+// that shows it, the box is answered there instead.
 #pragma once
 
 #include <atomic>
@@ -18,8 +19,9 @@ struct ConsoleButton {
   std::string name;  // the button's text without its mnemonic tilde
 };
 
-// True when a box can get an answer: standard input is a terminal, or the
-// process feeds input through the platform's input calls (PmExpectInput).
+// True when a box can get an answer: it is shown on a display, standard
+// input is a terminal, or the process feeds input through the platform's
+// input calls (PmExpectInput).
 bool SomebodyCanAnswer();
 
 // Writes the title, the text (carriage returns as line breaks) and the

@@ -65,4 +65,11 @@ std::string Cp437ToUtf8(std::string_view text) {
   return out;
 }
 
+unsigned char Cp437FromUnicode(char32_t c) {
+  if (c < 0x80) return static_cast<unsigned char>(c);  // ASCII and the control characters keys give
+  for (int byte = 0x80; byte < 0x100; ++byte)
+    if (kGlyphs[byte] == c) return static_cast<unsigned char>(byte);
+  return 0;
+}
+
 }  // namespace gpi

@@ -1,6 +1,7 @@
 // Anchor blocks, message queues and the last error of each thread.
 #include <map>
 
+#include "display.h"
 #include "pm.h"
 
 namespace pm {
@@ -58,6 +59,7 @@ extern "C" {
 
 HAB APIENTRY WinInitialize(ULONG) {
   if (t_state) return t_state->hab;
+  if (!ChooseDisplayDriver()) return NULLHANDLE;
   static const bool systemReady = [] {
     Desktop();
     RegisterSystemClasses();

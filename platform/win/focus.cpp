@@ -9,6 +9,7 @@
 // focus.
 #include <algorithm>
 
+#include "display.h"
 #include "pm.h"
 
 namespace pm {
@@ -119,6 +120,7 @@ BOOL APIENTRY WinSetCapture(HWND, HWND hwnd) {
   hwnd = Normalize(hwnd);
   if (hwnd && !WindowOf(hwnd)) return FALSE;
   Set(&FocusState::capture, hwnd);
+  DisplayDriver().SetCapture(hwnd ? TopLevelOf(hwnd) : NULLHANDLE);  // the pointer stays ours outside too
   return TRUE;
 }
 

@@ -1,7 +1,17 @@
 // Keyboard and mouse input on its way to the queues, and the key state.
+//
+// Raw input from either driver (or a test) becomes PM's mouse semantics
+// here, once: a second press of a button soon and near enough is a double
+// click (SV_DBLCLKTIME, SV_CXDBLCLK, SV_CYDBLCLK); button 2 pressed and moved
+// further than the double-click distance is a drag (WM_BEGINDRAG, then
+// WM_ENDDRAG where it is released), and pressed and released without that a
+// WM_CONTEXTMENU, as Shift+F10 is; button 1 moved so is a selection
+// (WM_BEGINSELECT, WM_ENDSELECT). The raw button messages are posted too.
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <utility>
 
 #include "pm.h"
 
@@ -10,12 +20,27 @@ namespace {
 
 constexpr LONG kKeyDown = 0x8000;
 constexpr LONG kKeyToggled = 0x0001;
+// The down and up messages of buttons 1 to 3.
+constexpr ULONG kButtonMessages[3][2] = {
+    {WM_BUTTON1DOWN, WM_BUTTON1UP}, {WM_BUTTON2DOWN, WM_BUTTON2UP}, {WM_BUTTON3DOWN, WM_BUTTON3UP}};
+
+// A button held down: where, on which window, and whether it became a drag.
+struct Press {
+  HWND hwnd = NULLHANDLE;
+  POINTL at{0, 0};  // desktop
+  bool moved = false;
+};
 
 struct InputState {
   std::atomic<bool> expected{false};
   std::mutex mutex;
   std::array<LONG, 256> keys{};
   POINTL pointer{0, 0};
+  std::array<Press, 3> pressed{};
+  // The last press, for double clicks.
+  int lastButton = 0;
+  POINTL lastAt{0, 0};
+  ULONG lastTime = 0;
 };
 
 InputState& Input() {
@@ -56,6 +81,94 @@ void TrackKey(ULONG fs, USHORT vk) {
 
 bool InputExpected() { return Input().expected; }
 
+namespace {
+
+MPARAM PointIn(HWND hwnd, POINTL desktop) {
+  WinMapWindowPoints(HWND_DESKTOP, hwnd, &desktop, 1);
+  return MPFROM2SHORT(desktop.x, desktop.y);
+}
+
+bool Near(POINTL a, POINTL b) {
+  return std::abs(a.x - b.x) <= WinQuerySysValue(HWND_DESKTOP, SV_CXDBLCLK) &&
+         std::abs(a.y - b.y) <= WinQuerySysValue(HWND_DESKTOP, SV_CYDBLCLK);
+}
+
+// A press soon after the last one of the same button, near it.
+bool IsDoubleClick(int button, POINTL at) {
+  const ULONG now = Now();
+  std::lock_guard guard(Input().mutex);
+  InputState& input = Input();
+  const bool dbl = input.lastButton == button && now - input.lastTime <= ULONG(WinQuerySysValue(HWND_DESKTOP, SV_DBLCLKTIME)) &&
+                   Near(input.lastAt, at);
+  input.lastButton = dbl ? 0 : button;  // a third press starts anew
+  input.lastAt = at;
+  input.lastTime = now;
+  return dbl;
+}
+
+// What a press, a move and a release of buttons 1 and 2 mean beyond
+// themselves.
+void Gesture(HWND target, POINTL desktop, int button, bool down) {
+  if (button == 0) {
+    for (int b : {1, 2}) {
+      Press& press = Input().pressed[b - 1];
+      if (!press.hwnd || press.moved || Near(press.at, desktop)) continue;
+      press.moved = true;
+      PostInput(press.hwnd, b == 2 ? WM_BEGINDRAG : WM_BEGINSELECT, PointIn(press.hwnd, press.at),
+                MPFROMSHORT(TRUE));
+    }
+    return;
+  }
+  if (button > 2) return;
+  Press& press = Input().pressed[button - 1];
+  if (down) {
+    press = Press{target, desktop, false};
+    return;
+  }
+  if (!press.hwnd) return;
+  const Press was = std::exchange(press, Press{});
+  if (!WindowOf(was.hwnd)) return;
+  if (was.moved)
+    PostInput(was.hwnd, button == 2 ? WM_ENDDRAG : WM_ENDSELECT, PointIn(was.hwnd, desktop), MPFROMSHORT(TRUE));
+  else if (button == 2)
+    PostInput(was.hwnd, WM_CONTEXTMENU, PointIn(was.hwnd, desktop), MPFROMSHORT(FALSE));
+}
+
+}  // namespace
+
+bool RawKey(ULONG fs, UCHAR scan, USHORT ch, USHORT vk) {
+  TrackKey(fs, vk);
+  HWND target = WinQueryFocus(HWND_DESKTOP);
+  if (!target) target = WinQueryActiveWindow(HWND_DESKTOP);
+  if (!target) return FALSE;
+  if (!PostInput(target, WM_CHAR, MPFROMSH2CH(fs, 1, scan), MPFROM2SHORT(ch, vk))) return FALSE;
+  const bool shiftF10 = (fs & KC_VIRTUALKEY) && vk == VK_F10 && (fs & KC_SHIFT) && !(fs & KC_KEYUP);
+  if (shiftF10) PostInput(target, WM_CONTEXTMENU, MPFROM2SHORT(0, 0), MPFROMSHORT(TRUE));
+  return TRUE;
+}
+
+bool RawPointer(HWND top, POINTL desktop, int button, bool down, ULONG keyState) {
+  {
+    std::lock_guard guard(Input().mutex);
+    Input().pointer = desktop;
+  }
+  ULONG msg = button == 0 ? WM_MOUSEMOVE : kButtonMessages[button - 1][down ? 0 : 1];
+  POINTL point = desktop;
+  HWND target = WinQueryCapture(HWND_DESKTOP);
+  if (!target && top) {
+    const Window* window = WindowOf(top);
+    if (!window) return false;
+    POINTL inTop{desktop.x - window->x, desktop.y - window->y};
+    target = WinWindowFromPoint(top, &inTop, TRUE);
+  }
+  if (!target) target = WinWindowFromPoint(HWND_DESKTOP, &point, TRUE);
+  if (!target || target == kDesktopHwnd) return false;
+  if (button && down && IsDoubleClick(button, desktop)) msg = kButtonMessages[button - 1][0] + 2;  // ...DBLCLK
+  if (!PostInput(target, msg, PointIn(target, desktop), MPFROM2SHORT(0, keyState))) return false;
+  Gesture(target, desktop, button, down);
+  return true;
+}
+
 }  // namespace pm
 
 using namespace pm;
@@ -63,24 +176,15 @@ using namespace pm;
 extern "C" {
 
 BOOL APIENTRY PmInputKey(ULONG fsFlags, UCHAR ucScan, USHORT usChar, USHORT usVk) {
-  TrackKey(fsFlags, usVk);
-  HWND target = WinQueryFocus(HWND_DESKTOP);
-  if (!target) target = WinQueryActiveWindow(HWND_DESKTOP);
-  if (!target) return FALSE;
-  return PostInput(target, WM_CHAR, MPFROMSH2CH(fsFlags, 1, ucScan), MPFROM2SHORT(usChar, usVk));
+  return RawKey(fsFlags, ucScan, usChar, usVk);
 }
 
 BOOL APIENTRY PmInputMouse(ULONG msg, LONG x, LONG y) {
-  {
-    std::lock_guard guard(Input().mutex);
-    Input().pointer = POINTL{x, y};
-  }
-  POINTL point{x, y};
-  HWND target = WinQueryCapture(HWND_DESKTOP);
-  if (!target) target = WinWindowFromPoint(HWND_DESKTOP, &point, TRUE);
-  if (!target || target == kDesktopHwnd) return FALSE;
-  WinMapWindowPoints(HWND_DESKTOP, target, &point, 1);
-  return PostInput(target, msg, MPFROM2SHORT(point.x, point.y), MPFROM2SHORT(0, 0));
+  for (int button = 1; button <= 3; ++button)
+    for (int down = 0; down < 2; ++down)
+      if (kButtonMessages[button - 1][down ? 0 : 1] == msg) return RawPointer(NULLHANDLE, {x, y}, button, down, 0);
+  if (msg != WM_MOUSEMOVE) return FALSE;
+  return RawPointer(NULLHANDLE, {x, y}, 0, false, 0);
 }
 
 void APIENTRY PmExpectInput(BOOL fExpect) { Input().expected = fExpect != FALSE; }

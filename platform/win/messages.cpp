@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "display.h"
 #include "paint.h"
 #include "pm.h"
 
@@ -51,10 +52,11 @@ Clock::time_point NextTimerDue(const Queue* queue) {
   return next;
 }
 
-// One retrieval step: a posted message, else a WM_PAINT for a window with
+// One retrieval step: what the display reported becomes input first; then a posted message, else a WM_PAINT for a window with
 // something to paint, else a due timer. Input hooks see every posted and
 // timer message retrieved; one that a hook consumes is gone.
 bool Retrieve(Queue* queue, QMSG& out, HWND hwndFilter, ULONG first, ULONG last, bool remove) {
+  HandleDisplayEvents(queue);
   for (;;) {
     QMSG qmsg;
     if (!TakePosted(queue, qmsg, hwndFilter, first, last, remove)) {
@@ -133,11 +135,12 @@ BOOL APIENTRY WinGetMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst,
     return FALSE;
   }
   while (!Retrieve(queue, *pqmsg, hwndFilter, msgFilterFirst, msgFilterLast, true)) {
+    SyncDisplay(queue);
     TakeIdleScreenshots();
     std::unique_lock lock(queue->mutex);
     auto due = NextTimerDue(queue);
     auto ready = [&] {
-      return std::any_of(queue->posted.begin(), queue->posted.end(), [&](const QMSG& m) {
+      return !queue->displayEvents.empty() || std::any_of(queue->posted.begin(), queue->posted.end(), [&](const QMSG& m) {
         return PassesFilter(m, hwndFilter, msgFilterFirst, msgFilterLast);
       });
     };
@@ -155,7 +158,9 @@ BOOL APIENTRY WinPeekMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst
     SetLastError(PMERR_NO_MSG_QUEUE);
     return FALSE;
   }
-  return Retrieve(queue, *pqmsg, hwndFilter, msgFilterFirst, msgFilterLast, fl & PM_REMOVE) ? TRUE : FALSE;
+  if (Retrieve(queue, *pqmsg, hwndFilter, msgFilterFirst, msgFilterLast, fl & PM_REMOVE)) return TRUE;
+  SyncDisplay(queue);  // a program that polls is idle too
+  return FALSE;
 }
 
 MRESULT APIENTRY WinDispatchMsg(HAB, PQMSG pqmsg) {

@@ -6,8 +6,8 @@
 #include <map>
 #include <string>
 
-#include "../display/backing.h"
 #include "../gpi/presspace.h"
+#include "display.h"
 #include "os2/gpi.h"
 #include "paint.h"
 
@@ -99,7 +99,7 @@ cairo_surface_t* ImageFor(const Window* window) {
   const Window* top = WindowOf(topHwnd);
   if (!top) return nullptr;
   bool fresh = false;
-  cairo_surface_t* image = display::BackingOf(top->hwnd, top->cx, top->cy, &fresh);
+  cairo_surface_t* image = ImageOf(top->hwnd, top->cx, top->cy, &fresh);
   if (fresh) Invalidate(top, nullptr, true);
   return image;
 }
@@ -116,6 +116,7 @@ HPS OpenFor(const Window* window, const cairo_region_t* clip, bool fromBeginPain
   if (!image) return NULLHANDLE;
   const cairo_rectangle_int_t at = ImageRectOf(window, RECTL{0, 0, window->cx, window->cy});
   const LONG imageHeight = cairo_image_surface_get_height(image);
+  AddDamage(TopLevelOf(window->hwnd), clip);  // what it draws is to be shown
   return gpi::OpenPresSpace(window->hwnd, image, at.x, imageHeight - (at.y + at.height), clip,
                             FontOfWindow(window->hwnd), fromBeginPaint);
 }
@@ -196,7 +197,7 @@ void ForgetPainting(HWND hwnd) {
     }
   }
   RemoveUpdate(hwnd, nullptr);
-  display::DropBacking(hwnd);
+  if (window && IsTop(window)) ForgetTopLevel(hwnd);
 }
 
 }  // namespace pm

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "../display/driver.h"
 #include "os2.h"
 
 namespace pm {
@@ -42,6 +43,7 @@ struct Queue {
   std::mutex mutex;  // guards posted; posting is allowed from any thread
   std::condition_variable wake;
   std::deque<QMSG> posted;
+  std::deque<display::Event> displayEvents;  // from the display driver, handled on the queue's thread
   std::vector<Timer> timers;  // owner thread only
   BOOL fCancelShutdown = FALSE;
   std::vector<std::pair<LONG, PFN>> hooks;  // hooks of this queue only, newest last
@@ -112,6 +114,14 @@ const WindowClass* FindClass(const std::string& name);
 // WinSendMsg, so the send-message hooks see them.
 MRESULT Send(HWND hwnd, ULONG msg, MPARAM mp1 = nullptr, MPARAM mp2 = nullptr);
 bool PostTo(Queue* queue, const QMSG& qmsg);
+
+// Raw input from a display or a test, turned into PM's messages: a key
+// (WM_CHAR to the focus window) and a pointer event at a point of the
+// desktop (button 0: a move; 1 to 3: that button down or up), with the
+// keyboard state KC_SHIFT, KC_CTRL, KC_ALT. top is the top-level window the
+// display found under the pointer; NULLHANDLE: PM's own z-order tells.
+bool RawKey(ULONG fs, UCHAR scan, USHORT ch, USHORT vk);
+bool RawPointer(HWND top, POINTL desktop, int button, bool down, ULONG keyState);
 
 // Whether the process feeds input through the platform's input calls
 // (PmExpectInput), so that its message boxes wait for it.

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "colors.h"
+#include "display.h"
 #include "pm.h"
 #include "pointers.h"
 #include "resourcedata.h"
@@ -141,15 +142,26 @@ BOOL APIENTRY WinDestroyPointer(HPOINTER hptr) {
   return TRUE;
 }
 
-// NULLHANDLE hides the pointer.
+// NULLHANDLE hides the pointer. The display shows it over the process's windows.
 BOOL APIENTRY WinSetPointer(HWND, HPOINTER hptrNew) {
-  PointerTable& table = Table();
-  std::lock_guard guard(table.lock);
-  if (hptrNew && !table.pointers.contains(hptrNew)) {
-    SetLastError(PMERR_INVALID_HPTR);
-    return FALSE;
+  std::shared_ptr<const PointerImage> image;
+  {
+    PointerTable& table = Table();
+    std::lock_guard guard(table.lock);
+    if (hptrNew && !table.pointers.contains(hptrNew)) {
+      SetLastError(PMERR_INVALID_HPTR);
+      return FALSE;
+    }
+    if (table.current == hptrNew) return TRUE;
+    table.current = hptrNew;
+    if (hptrNew) image = table.pointers.at(hptrNew).image;
   }
-  table.current = hptrNew;
+  if (!image) {
+    DisplayDriver().SetPointer(nullptr);
+    return TRUE;
+  }
+  const display::Picture picture{image->cx, image->cy, image->xHotspot, image->yHotspot, image->pixels.data()};
+  DisplayDriver().SetPointer(&picture);
   return TRUE;
 }
 

@@ -1,7 +1,5 @@
 // The window table of the process, the desktop and the shared handle counter.
-#include <cstdlib>
-#include <cstdio>
-
+#include "display.h"
 #include "pm.h"
 #include "shared.h"
 
@@ -9,28 +7,6 @@ namespace pm {
 namespace {
 
 constexpr HWND kFirstWindowHandle = 0x80000010;
-
-struct ScreenSize {
-  LONG cx = 1024, cy = 768;
-};
-
-// The headless desktop's size comes from OS2_SCREEN ("WIDTHxHEIGHT").
-ScreenSize ReadScreenSize() {
-  ScreenSize size;
-  if (const char* spec = std::getenv("OS2_SCREEN")) {
-    long cx, cy;
-    if (std::sscanf(spec, "%ldx%ld", &cx, &cy) == 2 && cx > 0 && cy > 0 && cx < 65536 && cy < 65536) {
-      size.cx = cx;
-      size.cy = cy;
-    }
-  }
-  return size;
-}
-
-const ScreenSize& Screen() {
-  static const ScreenSize size = ReadScreenSize();
-  return size;
-}
 
 Window* MakeSpecialWindow(HWND hwnd, const char* className) {
   static WindowClass desktopClass{"#32766", WinDefWindowProc, 0, 0};
@@ -43,8 +19,9 @@ Window* MakeSpecialWindow(HWND hwnd, const char* className) {
   window->style = WS_VISIBLE;
   window->id = 0;
   if (hwnd == kDesktopHwnd) {
-    window->cx = Screen().cx;
-    window->cy = Screen().cy;
+    const display::Geometry screen = DisplayDriver().Screen();
+    window->cx = screen.cx;
+    window->cy = screen.cy;
   }
   window->queue = nullptr;
   return Windows().Add(std::move(window));
@@ -57,8 +34,8 @@ PmShared* Shared() {
   return shared;
 }
 
-LONG ScreenWidth() { return Screen().cx; }
-LONG ScreenHeight() { return Screen().cy; }
+LONG ScreenWidth() { return DisplayDriver().Screen().cx; }
+LONG ScreenHeight() { return DisplayDriver().Screen().cy; }
 
 Window* WindowTable::Find(HWND hwnd) {
   auto it = windows_.find(hwnd);

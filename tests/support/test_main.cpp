@@ -23,6 +23,9 @@ int main(int argc, char** argv) {
   g_scratch = &scratch;
   setenv("OS2_NAMESPACE", (scratch / "namespace").c_str(), 1);
   setenv("OS2_RECORD", TestRecordPath().c_str(), 1);
+  // Windows stay off the user's screen: a test that wants a display starts
+  // an X server of its own and says so to the programs it starts.
+  setenv("OS2_DISPLAY", "headless", 1);
   int rc = RUN_ALL_TESTS();
   g_scratch = nullptr;
   return rc;

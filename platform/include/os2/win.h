@@ -244,6 +244,8 @@ typedef struct _FRAMECDATA {
 #define WM_BEGINDRAG 0x0420
 #define WM_ENDDRAG 0x0421
 #define WM_CONTEXTMENU 0x0424
+#define WM_BEGINSELECT 0x0427
+#define WM_ENDSELECT 0x0428
 #define WM_USER 0x1000
 
 // WM_FOCUSCHANGE flags (high word of mp2)
@@ -283,6 +285,9 @@ typedef struct _FRAMECDATA {
 #define VK_SHIFT 0x09
 #define VK_CTRL 0x0A
 #define VK_ALT 0x0B
+#define VK_ALTGRAF 0x0C
+#define VK_PAUSE 0x0D
+#define VK_CAPSLOCK 0x0E
 #define VK_ESC 0x0F
 #define VK_SPACE 0x10
 #define VK_PAGEUP 0x11
@@ -293,11 +298,26 @@ typedef struct _FRAMECDATA {
 #define VK_UP 0x16
 #define VK_RIGHT 0x17
 #define VK_DOWN 0x18
+#define VK_PRINTSCRN 0x19
 #define VK_INSERT 0x1A
 #define VK_DELETE 0x1B
+#define VK_SCRLLOCK 0x1C
+#define VK_NUMLOCK 0x1D
 #define VK_ENTER 0x1E
+#define VK_SYSRQ 0x1F
 #define VK_F1 0x20
+#define VK_F2 0x21
+#define VK_F3 0x22
+#define VK_F4 0x23
+#define VK_F5 0x24
+#define VK_F6 0x25
+#define VK_F7 0x26
+#define VK_F8 0x27
+#define VK_F9 0x28
 #define VK_F10 0x29
+#define VK_F11 0x2A
+#define VK_F12 0x2B
+#define VK_F24 0x37
 
 // ---- Window and class styles -------------------------------------------------
 

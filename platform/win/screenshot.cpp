@@ -4,10 +4,10 @@
 #include <cstdlib>
 
 #include "../gpi/cairoguards.h"
-#include "../win/paint.h"
-#include "backing.h"
-#include "shared.h"
 #include "colors.h"
+#include "display.h"
+#include "paint.h"
+#include "shared.h"
 #include "os2/gpi.h"
 #include "os2/pmscreenshot.h"
 
@@ -25,7 +25,7 @@ bool WritePng(cairo_surface_t* image, PCSZ path) {
 // The top-level window's image with its painting done; null when it shows nothing.
 cairo_surface_t* PaintedImageOf(HWND top) {
   WinUpdateWindow(top);
-  return WinIsWindowVisible(top) ? display::ExistingBacking(top) : nullptr;
+  return WinIsWindowVisible(top) ? ExistingImage(top) : nullptr;
 }
 
 // The active window, else the topmost visible top-level window.

@@ -1,0 +1,60 @@
+// A PM program for the display tests: a frame titled by its argument with a
+// client window that reports, one line each on standard output, the keys
+// (WM_CHAR) and the pointer gestures it gets. "ready" with the client's
+// place in the frame comes first.
+#include <cstdio>
+
+#include "os2.h"
+
+namespace {
+
+MRESULT EXPENTRY ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  const SHORT x = static_cast<SHORT>(SHORT1FROMMP(mp1)), y = static_cast<SHORT>(SHORT2FROMMP(mp1));
+  switch (msg) {
+    case WM_CHAR:
+      std::printf("char fs=%04x scan=%02x ch=%02x vk=%02x\n", SHORT1FROMMP(mp1), CHAR4FROMMP(mp1),
+                  SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
+      break;
+    case WM_BEGINDRAG: std::printf("begindrag %d %d\n", x, y); break;
+    case WM_ENDDRAG: std::printf("enddrag %d %d\n", x, y); break;
+    case WM_CONTEXTMENU: std::printf("contextmenu %d %d %d\n", x, y, SHORT1FROMMP(mp2)); break;
+    case WM_BEGINSELECT: std::printf("beginselect %d %d\n", x, y); break;
+    case WM_ENDSELECT: std::printf("endselect %d %d\n", x, y); break;
+    case WM_BUTTON2DOWN: std::printf("button2down %d %d\n", x, y); break;
+    case WM_PAINT: {
+      RECTL rect;
+      HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &rect);
+      WinFillRect(hps, &rect, SYSCLR_WINDOW);
+      WinEndPaint(hps);
+      return nullptr;
+    }
+    default:
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+  std::fflush(stdout);
+  return MRFROMLONG(TRUE);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  HAB hab = WinInitialize(0);
+  HMQ hmq = WinCreateMsgQueue(hab, 0);
+  if (!hmq) return 1;
+  WinRegisterClass(hab, "InputClient", ClientProc, 0, 0);
+  ULONG fcf = FCF_TITLEBAR | FCF_SIZEBORDER;
+  HWND client = NULLHANDLE;
+  HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "InputClient", argc > 1 ? argv[1] : "Input", 0,
+                                  NULLHANDLE, 1, &client);
+  WinSetWindowPos(frame, HWND_TOP, 100, 100, 300, 200, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
+  WinSetFocus(HWND_DESKTOP, client);
+  SWP swp;
+  WinQueryWindowPos(client, &swp);
+  std::printf("ready %d %d %d %d\n", swp.x, swp.y, swp.cx, swp.cy);
+  std::fflush(stdout);
+  QMSG qmsg;
+  while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
+  WinDestroyMsgQueue(hmq);
+  WinTerminate(hab);
+  return 0;
+}

@@ -1,0 +1,405 @@
+// PM programs on a real X server (an Xvfb of each test's own) driven with
+// real input (xdotool): message boxes as X windows answered by pointer, key
+// and window manager; keys as WM_CHAR; button 2 gestures on X and through
+// the headless input path; a screenshot from the server against the
+// headless rendering; clients killed and a server that goes away.
+#include <cairo.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+
+#include "os2.h"
+#include "os2/pminput.h"
+#include "os2/pmscreenshot.h"
+#include "test_env.h"
+#include "x_server.h"
+#include "x_wm.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+class OnX : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!x_.ok()) GTEST_SKIP() << "Xvfb cannot be started";
+  }
+
+  std::unique_ptr<ChildProcess> Box(const std::string& title, const std::string& buttons,
+                                    std::vector<std::string> more = {}) {
+    std::vector<std::string> argv{BinPath("pmmsgbox"), "--title", title, "--text", "Go on?", "--buttons", buttons};
+    argv.insert(argv.end(), more.begin(), more.end());
+    return std::make_unique<ChildProcess>(argv, x_.Env());
+  }
+
+  // The window's width and height on the server.
+  std::pair<int, int> SizeOf(const std::string& window) {
+    std::optional<std::string> out = x_.Run({"xdotool", "getwindowgeometry", "--shell", window});
+    int cx = 0, cy = 0;
+    if (out) {
+      std::istringstream lines(*out);
+      for (std::string line; std::getline(lines, line);) {
+        std::sscanf(line.c_str(), "WIDTH=%d", &cx);
+        std::sscanf(line.c_str(), "HEIGHT=%d", &cy);
+      }
+    }
+    return {cx, cy};
+  }
+
+  XServer x_;
+};
+
+// A message box's first button, where the box lays it out: the row of
+// 64-pixel buttons 8 apart centred above the bottom border and margin.
+std::pair<int, int> FirstButtonOfTwo(int cx, int cy) {
+  constexpr int kBorder = 3, kMargin = 10, kButton = 64, kGap = 8, kHeight = 24;
+  const int row = 2 * kButton + kGap;
+  return {kBorder + (cx - 2 * kBorder - row) / 2 + kButton / 2, cy - (kBorder + kMargin + kHeight / 2)};
+}
+
+TEST_F(OnX, AMessageBoxIsAnXWindowWithItsTitleAndTransientHintAndItsYesButtonEndsIt) {
+  auto box = Box("Close the session", "yesno");
+  const std::string window = x_.WaitForWindow("Close the session");
+  ASSERT_FALSE(window.empty());
+  std::optional<std::string> props =
+      x_.Run({"xprop", "-id", window, "WM_NAME", "_NET_WM_NAME", "WM_CLASS", "WM_TRANSIENT_FOR",
+              "_NET_WM_WINDOW_TYPE", "WM_PROTOCOLS"});
+  ASSERT_TRUE(props);
+  EXPECT_THAT(*props, HasSubstr("_NET_WM_NAME(UTF8_STRING) = \"Close the session\""));
+  EXPECT_THAT(*props, HasSubstr("WM_NAME(STRING) = \"Close the session\""));
+  EXPECT_THAT(*props, HasSubstr("WM_CLASS(STRING) = \"pmmsgbox\", \"OS2PM\""));
+  EXPECT_THAT(*props, HasSubstr("WM_TRANSIENT_FOR(WINDOW): window id #"));
+  EXPECT_THAT(*props, HasSubstr("_NET_WM_WINDOW_TYPE_DIALOG"));
+  EXPECT_THAT(*props, HasSubstr("WM_DELETE_WINDOW"));
+
+  const auto [cx, cy] = SizeOf(window);
+  const auto [x, y] = FirstButtonOfTwo(cx, cy);
+  ASSERT_TRUE(x_.Run({"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y), "click",
+                      "1"}));
+  EXPECT_EQ(box->Wait(), MBID_YES);
+}
+
+TEST_F(OnX, EnterEndsABoxWithItsDefaultButton) {
+  auto box = Box("Default", "yesno", {"--default", "2"});
+  const std::string window = x_.WaitForWindow("Default");
+  ASSERT_TRUE(x_.WaitForFocus(window)) << "a box takes the focus when it appears";
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "Return"}));
+  EXPECT_EQ(box->Wait(), MBID_NO);
+}
+
+TEST_F(OnX, TheWindowManagersCloseEndsABoxAsCancelWherePmWould) {
+  struct Case {
+    std::string buttons;
+    ULONG result;
+  };
+  for (const Case& c : {Case{"okcancel", MBID_CANCEL}, Case{"ok", MBID_OK}, Case{"yesnocancel", MBID_CANCEL}}) {
+    auto box = Box("Closing " + c.buttons, c.buttons);
+    const std::string window = x_.WaitForWindow("Closing " + c.buttons);
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(SendDeleteWindow(x_.display(), window));
+    EXPECT_EQ(box->Wait(), c.result) << c.buttons;
+  }
+}
+
+// ---- Keys ---------------------------------------------------------------------------
+
+struct CharLine {
+  unsigned fs = 0, scan = 0, ch = 0, vk = 0;
+};
+
+std::optional<CharLine> ParseChar(const std::string& line) {
+  CharLine c;
+  if (std::sscanf(line.c_str(), "char fs=%x scan=%x ch=%x vk=%x", &c.fs, &c.scan, &c.ch, &c.vk) != 4)
+    return std::nullopt;
+  return c;
+}
+
+bool IsModifier(const CharLine& c) { return c.vk == VK_SHIFT || c.vk == VK_CTRL || c.vk == VK_ALT; }
+
+// The next WM_CHAR of a key going down, modifiers' own left out.
+std::optional<CharLine> NextKeyDown(ChildProcess& child) {
+  while (std::optional<std::string> line = child.ReadLine()) {
+    std::optional<CharLine> c = ParseChar(*line);
+    if (c && !(c->fs & KC_KEYUP) && !IsModifier(*c)) return c;
+  }
+  return std::nullopt;
+}
+
+class InputOnX : public OnX {
+ protected:
+  // The input program, shown and with the focus: its window's id.
+  std::string Start(const std::string& title) {
+    child_ = std::make_unique<ChildProcess>(std::vector<std::string>{BinPath("x11_input_child"), title}, x_.Env());
+    std::optional<std::string> ready = child_->ReadLine();
+    if (!ready || std::sscanf(ready->c_str(), "ready %d %d %d %d", &client_.x, &client_.y, &client_.cx,
+                              &client_.cy) != 4)
+      return {};
+    const std::string window = x_.WaitForWindow(title);
+    return x_.WaitForFocus(window) ? window : std::string();
+  }
+
+  std::unique_ptr<ChildProcess> child_;
+  struct {
+    int x = 0, y = 0, cx = 0, cy = 0;
+  } client_;
+};
+
+TEST_F(InputOnX, KeysTypedArriveAsWmChar) {
+  const std::string window = Start("Keys");
+  ASSERT_FALSE(window.empty());
+
+  // A letter down and up: its scan code, and the up as a key that was down.
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "a"}));
+  std::optional<CharLine> down = NextKeyDown(*child_);
+  ASSERT_TRUE(down);
+  EXPECT_EQ(down->fs, unsigned(KC_CHAR | KC_SCANCODE));
+  EXPECT_EQ(down->scan, 0x1Eu);
+  std::optional<std::string> upLine = child_->ReadLine();
+  ASSERT_TRUE(upLine);
+  std::optional<CharLine> up = ParseChar(*upLine);
+  ASSERT_TRUE(up);
+  EXPECT_EQ(up->fs, unsigned(KC_CHAR | KC_SCANCODE | KC_KEYUP | KC_PREVDOWN));
+  EXPECT_EQ(up->ch, unsigned('a'));
+
+  struct Row {
+    const char* keys;
+    unsigned fs;  // without KC_SCANCODE: keys that xdotool maps on the fly have none
+    unsigned ch;
+    unsigned vk;
+  };
+  const Row rows[] = {
+      {"b", KC_CHAR, 'b', 0},
+      {"shift+b", KC_CHAR | KC_SHIFT, 'B', 0},
+      {"ctrl+c", KC_CHAR | KC_CTRL, 'c', 0},
+      {"alt+x", KC_CHAR | KC_ALT, 'x', 0},
+      {"1", KC_CHAR, '1', 0},
+      {"space", KC_CHAR | KC_VIRTUALKEY, ' ', VK_SPACE},
+      {"Left", KC_VIRTUALKEY, 0, VK_LEFT},
+      {"Up", KC_VIRTUALKEY, 0, VK_UP},
+      {"Right", KC_VIRTUALKEY, 0, VK_RIGHT},
+      {"Down", KC_VIRTUALKEY, 0, VK_DOWN},
+      {"shift+Left", KC_VIRTUALKEY | KC_SHIFT, 0, VK_LEFT},
+      {"F1", KC_VIRTUALKEY, 0, VK_F1},
+      {"F10", KC_VIRTUALKEY, 0, VK_F10},
+      {"F12", KC_VIRTUALKEY, 0, VK_F12},
+      {"Return", KC_CHAR | KC_VIRTUALKEY, 0x0D, VK_NEWLINE},
+      {"Escape", KC_CHAR | KC_VIRTUALKEY, 0x1B, VK_ESC},
+      {"Tab", KC_CHAR | KC_VIRTUALKEY, 0x09, VK_TAB},
+      {"BackSpace", KC_CHAR | KC_VIRTUALKEY, 0x08, VK_BACKSPACE},
+      {"Delete", KC_VIRTUALKEY, 0, VK_DELETE},
+      {"eacute", KC_CHAR, 0x82, 0},      // code page 437's é
+      {"udiaeresis", KC_CHAR, 0x81, 0},  // ü
+      {"ntilde", KC_CHAR, 0xA4, 0},      // ñ
+      {"sterling", KC_CHAR, 0x9C, 0},    // £
+  };
+  for (const Row& row : rows) {
+    ASSERT_TRUE(x_.Run({"xdotool", "key", row.keys})) << row.keys;
+    std::optional<CharLine> c = NextKeyDown(*child_);
+    ASSERT_TRUE(c) << row.keys;
+    EXPECT_EQ(c->fs & ~unsigned(KC_SCANCODE), row.fs) << row.keys;
+    EXPECT_EQ(c->ch, row.ch) << row.keys;
+    EXPECT_EQ(c->vk, row.vk) << row.keys;
+  }
+}
+
+// ---- Button 2 -------------------------------------------------------------------------
+
+// The next line of the child that starts with one of the gestures.
+std::string NextGesture(ChildProcess& child) {
+  while (std::optional<std::string> line = child.ReadLine())
+    if (line->rfind("char", 0) != 0) return *line;
+  return {};
+}
+
+TEST_F(InputOnX, ButtonTwoDragsAndClicksAreDragsAndContextMenus) {
+  const std::string window = Start("Mouse");
+  ASSERT_FALSE(window.empty());
+  const auto [cx, cy] = SizeOf(window);
+  // A point of the window (x from the left, y down) in the client's PM coordinates.
+  auto pm = [&, cy = cy](int x, int y) {
+    return std::to_string(x - client_.x) + " " + std::to_string(cy - 1 - y - client_.y);
+  };
+  ASSERT_TRUE(x_.Run({"xdotool", "mousemove", "--window", window, "60", "60", "mousedown", "3", "mousemove",
+                      "--window", window, "120", "100", "mouseup", "3"}));
+  EXPECT_EQ(NextGesture(*child_), "button2down " + pm(60, 60));
+  EXPECT_EQ(NextGesture(*child_), "begindrag " + pm(60, 60));
+  EXPECT_EQ(NextGesture(*child_), "enddrag " + pm(120, 100));
+
+  ASSERT_TRUE(x_.Run({"xdotool", "mousemove", "--window", window, "80", "70", "click", "3"}));
+  EXPECT_EQ(NextGesture(*child_), "button2down " + pm(80, 70));
+  EXPECT_EQ(NextGesture(*child_), "contextmenu " + pm(80, 70) + " 0");
+
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "shift+F10"}));
+  EXPECT_EQ(NextGesture(*child_), "contextmenu 0 0 1");
+  (void)cx;
+}
+
+// The same through the headless input path, in this process.
+std::vector<std::string> g_seen;
+
+MRESULT EXPENTRY RecordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  const std::string at =
+      std::to_string(static_cast<SHORT>(SHORT1FROMMP(mp1))) + " " + std::to_string(static_cast<SHORT>(SHORT2FROMMP(mp1)));
+  switch (msg) {
+    case WM_BEGINDRAG: g_seen.push_back("begindrag " + at); return nullptr;
+    case WM_ENDDRAG: g_seen.push_back("enddrag " + at); return nullptr;
+    case WM_CONTEXTMENU: g_seen.push_back("contextmenu " + at); return nullptr;
+    case WM_BEGINSELECT: g_seen.push_back("beginselect " + at); return nullptr;
+    case WM_ENDSELECT: g_seen.push_back("endselect " + at); return nullptr;
+    case WM_BUTTON1DBLCLK: g_seen.push_back("button1dblclk " + at); return nullptr;
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+TEST(Headless, ButtonGesturesTakeTheSamePath) {
+  HAB hab = WinInitialize(0);
+  HMQ hmq = WinCreateMsgQueue(hab, 0);
+  WinRegisterClass(hab, "Recording", RecordingProc, 0, 0);
+  HWND window = WinCreateWindow(HWND_DESKTOP, "Recording", "", WS_VISIBLE, 100, 100, 200, 150, NULLHANDLE,
+                                HWND_TOP, 1, nullptr, nullptr);
+  auto drain = [&] {
+    QMSG qmsg;
+    while (WinPeekMsg(hab, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &qmsg);
+    return std::exchange(g_seen, {});
+  };
+  PmInputMouse(WM_BUTTON2DOWN, 110, 120);
+  PmInputMouse(WM_MOUSEMOVE, 112, 121);  // within the double-click distance: no drag yet
+  PmInputMouse(WM_MOUSEMOVE, 150, 160);
+  PmInputMouse(WM_BUTTON2UP, 160, 170);
+  EXPECT_THAT(drain(), ::testing::ElementsAre("begindrag 10 20", "enddrag 60 70"));
+  PmInputMouse(WM_BUTTON2DOWN, 130, 130);
+  PmInputMouse(WM_BUTTON2UP, 131, 130);
+  EXPECT_THAT(drain(), ::testing::ElementsAre("contextmenu 31 30"));
+  PmInputMouse(WM_BUTTON1DOWN, 120, 120);
+  PmInputMouse(WM_MOUSEMOVE, 140, 120);
+  PmInputMouse(WM_BUTTON1UP, 140, 120);
+  PmInputMouse(WM_BUTTON1DOWN, 141, 121);
+  PmInputMouse(WM_BUTTON1UP, 141, 121);
+  PmInputMouse(WM_BUTTON1DOWN, 141, 121);
+  EXPECT_THAT(drain(), ::testing::ElementsAre("beginselect 20 20", "endselect 40 20", "button1dblclk 41 21"));
+  PmInputMouse(WM_BUTTON1UP, 141, 121);
+  WinSetFocus(HWND_DESKTOP, window);
+  PmInputKey(KC_VIRTUALKEY | KC_SHIFT, 0x44, 0, VK_F10);
+  EXPECT_THAT(drain(), ::testing::ElementsAre("contextmenu 0 0"));
+  WinDestroyMsgQueue(hmq);
+  WinTerminate(hab);
+}
+
+// ---- Screenshots ------------------------------------------------------------------------
+
+// An xwd dump's pixels as 0xRRGGBB, row by row.
+struct Pixels {
+  int cx = 0, cy = 0;
+  std::vector<uint32_t> rgb;
+};
+
+uint32_t BigEndian(const std::string& data, size_t at) {
+  return uint32_t(uint8_t(data[at])) << 24 | uint32_t(uint8_t(data[at + 1])) << 16 |
+         uint32_t(uint8_t(data[at + 2])) << 8 | uint8_t(data[at + 3]);
+}
+
+std::optional<Pixels> ReadXwd(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (data.size() < 100) return std::nullopt;
+  const uint32_t headerSize = BigEndian(data, 0), cx = BigEndian(data, 16), cy = BigEndian(data, 20),
+                 byteOrder = BigEndian(data, 28), bpp = BigEndian(data, 44), stride = BigEndian(data, 48),
+                 colors = BigEndian(data, 76);
+  const size_t start = headerSize + size_t(colors) * 12;
+  if (bpp != 32 || data.size() < start + size_t(stride) * cy) return std::nullopt;
+  Pixels pixels{int(cx), int(cy), {}};
+  for (uint32_t y = 0; y < cy; ++y)
+    for (uint32_t x = 0; x < cx; ++x) {
+      const size_t at = start + size_t(y) * stride + x * 4;
+      const uint32_t v = byteOrder ? BigEndian(data, at)
+                                   : uint32_t(uint8_t(data[at])) | uint32_t(uint8_t(data[at + 1])) << 8 |
+                                         uint32_t(uint8_t(data[at + 2])) << 16;
+      pixels.rgb.push_back(v & 0xFFFFFF);
+    }
+  return pixels;
+}
+
+std::optional<Pixels> ReadPng(const std::string& path) {
+  cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
+  std::optional<Pixels> pixels;
+  if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
+    Pixels p{cairo_image_surface_get_width(image), cairo_image_surface_get_height(image), {}};
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    for (int y = 0; y < p.cy; ++y)
+      for (int x = 0; x < p.cx; ++x)
+        p.rgb.push_back(*reinterpret_cast<const uint32_t*>(data + y * stride + x * 4) & 0xFFFFFF);
+    pixels = std::move(p);
+  }
+  cairo_surface_destroy(image);
+  return pixels;
+}
+
+// The box rendered headless in this process: its screenshot, taken when
+// it waits; a key from another thread then ends it.
+std::optional<Pixels> HeadlessBox(const std::string& title, const std::string& path) {
+  setenv("OS2_SCREENSHOT", path.c_str(), 1);
+  HAB hab = WinInitialize(0);
+  HMQ hmq = WinCreateMsgQueue(hab, 0);
+  PmExpectInput(TRUE);
+  std::thread escape([&] {
+    for (int i = 0; i < 1000 && access(path.c_str(), R_OK) != 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    PmInputKey(KC_VIRTUALKEY, 0x01, 0x1B, VK_ESC);
+  });
+  WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Go on?", title.c_str(), 0, MB_OKCANCEL | MB_ICONQUESTION);
+  escape.join();
+  unsetenv("OS2_SCREENSHOT");
+  WinDestroyMsgQueue(hmq);
+  WinTerminate(hab);
+  return ReadPng(path);
+}
+
+TEST_F(OnX, AScreenshotFromTheServerEqualsTheHeadlessRenderingPixelForPixel) {
+  const std::optional<Pixels> headless = HeadlessBox("Shot", TestScratchPath() + "/headless.png");
+  ASSERT_TRUE(headless);
+  auto box = Box("Shot", "okcancel", {"--icon", "query"});
+  const std::string window = x_.WaitForWindow("Shot");
+  ASSERT_TRUE(x_.WaitForFocus(window));
+  // The server shows the image once the box has presented it after mapping.
+  const std::string dump = TestScratchPath() + "/x.xwd";
+  std::optional<Pixels> shown;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    ASSERT_TRUE(x_.Run({"xwd", "-silent", "-id", window, "-out", dump}));
+    shown = ReadXwd(dump);
+    if (shown && shown->rgb == headless->rgb) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->cx, headless->cx);
+  EXPECT_EQ(shown->cy, headless->cy);
+  EXPECT_TRUE(shown->rgb == headless->rgb) << "the server shows other pixels than the headless rendering";
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "Escape"}));
+  EXPECT_EQ(box->Wait(), MBID_CANCEL);
+}
+
+// ---- Ends ---------------------------------------------------------------------------------
+
+TEST_F(OnX, AClientKilledLeavesNothingAndAServerThatGoesEndsItsClients) {
+  auto killed = Box("Killed", "ok");
+  const std::string window = x_.WaitForWindow("Killed");
+  ASSERT_FALSE(window.empty());
+  killed->Kill(SIGKILL);
+  EXPECT_EQ(killed->Wait(), -SIGKILL);
+  EXPECT_FALSE(x_.Run({"xdotool", "search", "--name", "^Killed$"})) << "its window went with it";
+
+  auto orphan = Box("Orphan", "ok");
+  ASSERT_FALSE(x_.WaitForWindow("Orphan").empty());
+  x_.Kill();
+  std::optional<int> status = orphan->Wait(std::chrono::seconds(20));
+  ASSERT_TRUE(status) << "a client whose server went away must end";
+  EXPECT_EQ(*status, 1);
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+#include "x_server.h"
+
+#include <unistd.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+#include <thread>
+
+std::string ProgramPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::istringstream dirs(path ? path : "/usr/bin:/bin");
+  for (std::string dir; std::getline(dirs, dir, ':');)
+    if (access((dir + "/" + name).c_str(), X_OK) == 0) return dir + "/" + name;
+  return {};
+}
+
+XServer::XServer() {
+  const std::string xvfb = ProgramPath("Xvfb");
+  if (xvfb.empty()) return;
+  // -displayfd 1: the server picks a free display number and writes it on its output.
+  server_ = std::make_unique<ChildProcess>(std::vector<std::string>{
+      xvfb, "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"});
+  std::optional<std::string> number = server_->ReadLine(std::chrono::seconds(20));
+  if (number && !number->empty()) display_ = ":" + *number;
+}
+
+std::optional<std::string> XServer::Run(const std::vector<std::string>& argv) {
+  std::vector<std::string> args = argv;
+  args[0] = ProgramPath(args[0]);
+  if (args[0].empty()) return std::nullopt;
+  ChildProcess tool(args, {"DISPLAY=" + display_});
+  std::string out;
+  while (std::optional<std::string> line = tool.ReadLine(std::chrono::seconds(20))) out += *line + "\n";
+  std::optional<int> status = tool.Wait(std::chrono::seconds(20));
+  if (!status || *status != 0) return std::nullopt;
+  return out;
+}
+
+std::string XServer::WaitForWindow(const std::string& title) {
+  std::optional<std::string> found =
+      Run({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + title + "$"});
+  if (!found) return {};
+  return found->substr(0, found->find('\n'));
+}
+
+bool XServer::WaitForFocus(const std::string& window) {
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    std::optional<std::string> focus = Run({"xdotool", "getwindowfocus"});
+    if (focus && *focus == window + "\n") return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  return false;
+}
+
+void XServer::Kill() {
+  if (server_) server_->Kill(SIGKILL);
+  if (server_) server_->Wait();
+}

@@ -1,0 +1,36 @@
+// An X server of a test's own: Xvfb on a display number that was free
+// (-displayfd), ended with the object whatever way the test leaves, and the
+// X tools (xdotool, xprop, xwd) run against it.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+
+class XServer {
+ public:
+  XServer();
+  // False when Xvfb is not installed or did not start.
+  bool ok() const { return !display_.empty(); }
+  const std::string& display() const { return display_; }
+  // The environment of a PM program shown on this server.
+  std::vector<std::string> Env() const { return {"DISPLAY=" + display_, "OS2_DISPLAY=x11"}; }
+  // Runs an X tool to its end: its standard output, nothing when it failed.
+  std::optional<std::string> Run(const std::vector<std::string>& argv);
+  // The first window whose name is title, waiting for it to be mapped.
+  std::string WaitForWindow(const std::string& title);
+  // Waits until the window has the input focus; false when it never gets it.
+  bool WaitForFocus(const std::string& window);
+  // The server goes away.
+  void Kill();
+
+ private:
+  std::unique_ptr<ChildProcess> server_;
+  std::string display_;
+};
+
+// The path of a program on the search path; empty when there is none.
+std::string ProgramPath(const std::string& name);
