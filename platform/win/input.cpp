@@ -108,15 +108,19 @@ bool IsDoubleClick(int button, POINTL at) {
 
 // What a press, a move and a release of buttons 1 and 2 mean beyond
 // themselves.
+// A pressed button 1 or 2 that the pointer took beyond the drag distance
+// begins a selection or a drag, where it was pressed.
+void BeginIfMoved(int button, POINTL desktop) {
+  Press& press = Input().pressed[button - 1];
+  if (!press.hwnd || press.moved || Near(press.at, desktop)) return;
+  press.moved = true;
+  PostInput(press.hwnd, button == 2 ? WM_BEGINDRAG : WM_BEGINSELECT, PointIn(press.hwnd, press.at),
+            MPFROMSHORT(TRUE));
+}
+
 void Gesture(HWND target, POINTL desktop, int button, bool down) {
   if (button == 0) {
-    for (int b : {1, 2}) {
-      Press& press = Input().pressed[b - 1];
-      if (!press.hwnd || press.moved || Near(press.at, desktop)) continue;
-      press.moved = true;
-      PostInput(press.hwnd, b == 2 ? WM_BEGINDRAG : WM_BEGINSELECT, PointIn(press.hwnd, press.at),
-                MPFROMSHORT(TRUE));
-    }
+    for (int b : {1, 2}) BeginIfMoved(b, desktop);
     return;
   }
   if (button > 2) return;
@@ -126,6 +130,8 @@ void Gesture(HWND target, POINTL desktop, int button, bool down) {
     return;
   }
   if (!press.hwnd) return;
+  // A display may report the release far away without a move between.
+  if (WindowOf(press.hwnd)) BeginIfMoved(button, desktop);
   const Press was = std::exchange(press, Press{});
   if (!WindowOf(was.hwnd)) return;
   if (was.moved)

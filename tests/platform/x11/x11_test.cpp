@@ -276,6 +276,9 @@ TEST(Headless, ButtonGesturesTakeTheSamePath) {
   PmInputMouse(WM_BUTTON2DOWN, 130, 130);
   PmInputMouse(WM_BUTTON2UP, 131, 130);
   EXPECT_THAT(drain(), ::testing::ElementsAre("contextmenu 31 30"));
+  PmInputMouse(WM_BUTTON2DOWN, 110, 120);  // released far away with no move reported between
+  PmInputMouse(WM_BUTTON2UP, 160, 170);
+  EXPECT_THAT(drain(), ::testing::ElementsAre("begindrag 10 20", "enddrag 60 70"));
   PmInputMouse(WM_BUTTON1DOWN, 120, 120);
   PmInputMouse(WM_MOUSEMOVE, 140, 120);
   PmInputMouse(WM_BUTTON1UP, 140, 120);
