@@ -85,7 +85,8 @@ const std::string& DefaultSystemLibraryDir() {
 // "<NAME>.DLL" in the platform's system library directory, then in each
 // directory of LIBPATH.
 std::optional<std::string> SearchLibraryPath(std::string_view name) {
-  std::string file = "\\" + std::string(name) + ".DLL";
+  std::string file(1, '\\');
+  file.append(name).append(".DLL");
   const char* sysdll = std::getenv("OS2_SYSDLL_DIR");
   const std::string dir = sysdll && *sysdll ? std::string(sysdll) : DefaultSystemLibraryDir();
   if (!dir.empty()) {

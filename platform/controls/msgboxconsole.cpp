@@ -47,8 +47,10 @@ bool SomebodyCanAnswer() { return DisplayDriver().Shows() || isatty(STDIN_FILENO
 
 void ShowOnConsole(std::string_view title, std::string_view text, const std::vector<ConsoleButton>& buttons) {
   if (DisplayDriver().Shows()) return;  // it is on the screen
-  std::string out = "---- " + std::string(title) + " ----\n" + LinesOf(text) + "\n";
-  for (size_t i = 0; i < buttons.size(); ++i) out += "[" + std::to_string(i + 1) + "] " + buttons[i].name + "  ";
+  std::string out = "---- ";
+  out.append(title).append(" ----\n").append(LinesOf(text)).append("\n");
+  for (size_t i = 0; i < buttons.size(); ++i)
+    out.append("[").append(std::to_string(i + 1)).append("] ").append(buttons[i].name).append("  ");
   out += "\n";
   std::fputs(out.c_str(), stderr);
   std::fflush(stderr);
