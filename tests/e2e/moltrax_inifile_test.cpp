@@ -37,14 +37,6 @@ mode_t ModeOf(const std::string& path) {
   return lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
-// The names in a directory, sorted.
-std::vector<std::string> Entries(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // A value of "Moltrax!" in the profile at hostPath; nothing when it has none.
 std::optional<std::string> Stored(const std::string& hostPath, const char* key) {
   HAB hab = WinInitialize(0);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class ScratchDir {
  public:
@@ -19,3 +20,6 @@ class ScratchDir {
 
 // Reads a whole file; empty when it does not exist.
 std::string ReadFileText(const std::string& path);
+
+// The names in a directory, sorted.
+std::vector<std::string> Entries(const std::string& dir);
