@@ -3,8 +3,11 @@
 // left stopped, a writer still at work.
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -20,6 +23,7 @@ class StoppedWriter {
   // caught() tells whether that succeeded.
   explicit StoppedWriter(const std::string& hostPath)
       : directory_(std::filesystem::path(hostPath).parent_path()),
+        profile_(hostPath),
         settled_(Count() + !std::filesystem::exists(hostPath)),
         child_({BinPath("prfsave_child"), Os2Path(hostPath)}) {
     if (!child_.WaitForLine("saving")) return;
@@ -31,7 +35,7 @@ class StoppedWriter {
       child_.Kill(SIGSTOP);
       int status;
       if (waitpid(child_.pid(), &status, WUNTRACED) != child_.pid() || !WIFSTOPPED(status)) return;
-      caught_ = Count() > settled_;
+      caught_ = Count() > settled_ && TempFileLocked();
     }
   }
   bool caught() const { return caught_; }
@@ -42,11 +46,26 @@ class StoppedWriter {
   }
 
  private:
+  // Whether a file beside the profile other than the profile is locked: the
+  // writer holds its temporary file, as it does from just after making it
+  // until it is renamed.
+  bool TempFileLocked() const {
+    for (const auto& entry : std::filesystem::directory_iterator(directory_)) {
+      if (entry.path() == profile_) continue;
+      const int fd = open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) continue;
+      const bool locked = flock(fd, LOCK_EX | LOCK_NB) != 0;
+      close(fd);
+      if (locked) return true;
+    }
+    return false;
+  }
   size_t Count() const {
     return std::distance(std::filesystem::directory_iterator(directory_), std::filesystem::directory_iterator());
   }
 
   std::string directory_;
+  std::filesystem::path profile_;
   size_t settled_;  // entries with the profile and no temporary file
   ChildProcess child_;
   bool caught_ = false;
