@@ -1,5 +1,6 @@
 #include "msgboxconsole.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -12,7 +13,6 @@
 namespace pm {
 namespace {
 
-constexpr int kPollMs = 100;  // how soon the reader notices that the box ended
 
 std::string LinesOf(std::string_view text) {
   std::string out;
@@ -57,22 +57,27 @@ void ShowOnConsole(std::string_view title, std::string_view text, const std::vec
 }
 
 TerminalAnswer::TerminalAnswer(std::vector<ConsoleButton> buttons) : buttons_(std::move(buttons)) {
-  if (!isatty(STDIN_FILENO) || DisplayDriver().Shows()) return;
+  if (!isatty(STDIN_FILENO) || DisplayDriver().Shows() || pipe2(stop_, O_CLOEXEC) != 0) return;
   Prompt(buttons_);
   reader_ = std::thread([this] { Read(); });
 }
 
 TerminalAnswer::~TerminalAnswer() {
-  stop_ = true;
-  if (reader_.joinable()) reader_.join();
+  if (reader_.joinable()) {
+    close(stop_[1]);  // the reader wakes to the end of the pipe
+    reader_.join();
+    close(stop_[0]);
+  }
 }
 
+// Sleeps until a line comes or the box ends: nothing wakes it meanwhile.
 void TerminalAnswer::Read() {
   std::string pending;
-  while (!stop_) {
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    int ready = poll(&input, 1, kPollMs);
+  for (;;) {
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+    int ready = poll(fds, 2, -1);
     if (ready < 0 && errno != EINTR) return;
+    if (fds[1].revents) return;  // the box ended
     if (ready <= 0) continue;
     char chunk[256];
     ssize_t n = read(STDIN_FILENO, chunk, sizeof chunk);

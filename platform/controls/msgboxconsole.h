@@ -4,7 +4,6 @@
 // that shows it, the box is answered there instead.
 #pragma once
 
-#include <atomic>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -43,7 +42,7 @@ class TerminalAnswer {
   bool Answer(std::string_view line);  // true when the line named a button
 
   std::vector<ConsoleButton> buttons_;
-  std::atomic<bool> stop_{false};
+  int stop_[2] = {-1, -1};  // closed at the box's end, to wake the reader
   std::thread reader_;
 };
 
