@@ -3,7 +3,9 @@
 //   - MOLTRAX /Load /Batch: the hook host started and its hooks reported;
 //   - MOLTRAX /Unload /Batch: the host told to end and seen gone;
 //   - MOLTRAX /Status /Batch: the floor of every run (process start, the
-//     settings read and written back, nothing else).
+//     settings read and written back, nothing else), each run also as a
+//     ratio to the run of a program that links the platform's base library
+//     alone and does nothing (baseonly), timed just before it.
 // The deliverables run from a program directory of their own, with a
 // namespace of named objects and a record file of their own, so that a
 // Moltrax! the user is running, and its settings file, are never touched.
@@ -38,7 +40,7 @@ constexpr int kNotActive = 187;  // what a status query answers with no host
 // What a program directory holds: the control program, the host, the hook
 // library, the resource library, and the platform's libraries and system
 // libraries, which its programs load from beside themselves.
-constexpr const char* kProgramFiles[] = {"MOLTRAX",       "MLTRXHK.BIN", "MLTRXDLL.DLL", "MLTRXENG.DLL",
+constexpr const char* kProgramFiles[] = {"MOLTRAX",       "MLTRXHK.BIN", "MLTRXDLL.DLL", "MLTRXENG.DLL", "baseonly",
                                          "libos2base.so", "libos2pm.so", "libos2prf.so", "sysdll"};
 
 // A private directory (mkdtemp makes it 0700), removed with all it holds.
@@ -67,8 +69,8 @@ struct Run {
   double seconds;
 };
 
-// One run of MOLTRAX, timed from before its spawn until it has been reaped.
-Run RunMoltrax(const std::string& program, std::initializer_list<const char*> args) {
+// One run of a program, timed from before its spawn until it has been reaped.
+Run RunProgram(const std::string& program, std::initializer_list<const char*> args) {
   std::vector<char*> argv = {const_cast<char*>(program.c_str())};
   for (const char* arg : args) argv.push_back(const_cast<char*>(arg));
   argv.push_back(nullptr);
@@ -92,24 +94,27 @@ class Installation {
     fs::create_directory(bin);
     for (const char* name : kProgramFiles) fs::copy(built / name, bin / name, fs::copy_options::recursive);
     program_ = (bin / "MOLTRAX").string();
+    baseOnly_ = (bin / "baseonly").string();
     const fs::path names = scratch_.path() / "namespace";
     if (mkdir(names.c_str(), 0700) != 0) std::abort();
     setenv("OS2_NAMESPACE", names.c_str(), 1);
     setenv("OS2_RECORD", (scratch_.path() / "record").c_str(), 1);
   }
-  ~Installation() { RunMoltrax(program_, {"/Unload", "/Batch", "/Quiet"}); }
+  ~Installation() { RunProgram(program_, {"/Unload", "/Batch", "/Quiet"}); }
   Installation(const Installation&) = delete;
   Installation& operator=(const Installation&) = delete;
   const std::string& program() const { return program_; }
+  const std::string& baseOnly() const { return baseOnly_; }
 
  private:
   ScratchDir scratch_;
   std::string program_;
+  std::string baseOnly_;
 };
 
 const Installation* g_installation = nullptr;
 
-Run Moltrax(std::initializer_list<const char*> args) { return RunMoltrax(g_installation->program(), args); }
+Run Moltrax(std::initializer_list<const char*> args) { return RunProgram(g_installation->program(), args); }
 
 bool Expect(benchmark::State& state, const Run& run, int exitCode, const char* what) {
   if (run.exitCode == exitCode) return true;
@@ -129,11 +134,18 @@ void LoadThenUnload(benchmark::State& state, bool fTimeUnload) {
   }
 }
 
+// The status run, and beside it the do-nothing program's run just before it
+// (base_ms) and the ratio of the two (vs_base), so that both see the same
+// machine.
 void BM_Status(benchmark::State& state) {
   for (auto _ : state) {
+    const Run base = RunProgram(g_installation->baseOnly(), {});
+    if (!Expect(state, base, kSuccess, "baseonly")) break;
     const Run status = Moltrax({"/Status", "/Batch"});
     if (!Expect(state, status, kNotActive, "/Status")) break;
     state.SetIterationTime(status.seconds);
+    state.counters["base_ms"] = base.seconds * 1000;
+    state.counters["vs_base"] = status.seconds / base.seconds;
   }
 }
 

@@ -4,9 +4,6 @@
 // Serif, Courier to Liberation Mono). Other names go to fontconfig as they are.
 #include "fonts.h"
 
-#include <cairo-ft.h>
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -14,6 +11,8 @@
 #include <mutex>
 #include <string>
 #include <tuple>
+
+#include "drawinglibs.h"
 
 namespace gpi {
 namespace {
@@ -60,18 +59,18 @@ struct FaceKey {
 };
 
 cairo_font_face_t* MatchFace(const FaceKey& key) {
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(key.family.c_str()));
-  FcPatternAddInteger(pattern, FC_WEIGHT, key.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, key.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
+  FcPattern* pattern = Fontconfig().PatternCreate();
+  Fontconfig().PatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(key.family.c_str()));
+  Fontconfig().PatternAddInteger(pattern, FC_WEIGHT, key.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  Fontconfig().PatternAddInteger(pattern, FC_SLANT, key.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  Fontconfig().ConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  Fontconfig().DefaultSubstitute(pattern);
   FcResult result;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  FcPatternDestroy(pattern);
-  if (!match) return cairo_toy_font_face_create("sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(match);
-  FcPatternDestroy(match);  // the face holds its own reference
+  FcPattern* match = Fontconfig().FontMatch(nullptr, pattern, &result);
+  Fontconfig().PatternDestroy(pattern);
+  if (!match) return Cairo().toy_font_face_create("sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_font_face_t* face = Cairo().ft_font_face_create_for_pattern(match);
+  Fontconfig().PatternDestroy(match);  // the face holds its own reference
   return face;
 }
 
@@ -108,14 +107,14 @@ Font FontOf(std::string_view nameSize) {
 }
 
 void UseFont(cairo_t* cr, const Font& font) {
-  cairo_set_font_face(cr, font.face);
-  cairo_set_font_size(cr, font.pixelSize);
+  Cairo().set_font_face(cr, font.face);
+  Cairo().set_font_size(cr, font.pixelSize);
 }
 
 FontMetrics MetricsOf(cairo_t* cr, const Font& font) {
   UseFont(cr, font);
   cairo_font_extents_t extents;
-  cairo_font_extents(cr, &extents);
+  Cairo().font_extents(cr, &extents);
   return FontMetrics{static_cast<LONG>(extents.ascent + 0.5), static_cast<LONG>(extents.descent + 0.5)};
 }
 

@@ -10,11 +10,11 @@ namespace {
 
 void StrokeLine(const PresSpace& ps, POINTL from, POINTL to) {
   cairo_t* cr = ps.cr.get();
-  cairo_set_line_width(cr, 1);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
-  cairo_move_to(cr, ps.ImageX(from.x) + 0.5, ps.ImageY(from.y) + 0.5);
-  cairo_line_to(cr, ps.ImageX(to.x) + 0.5, ps.ImageY(to.y) + 0.5);
-  cairo_stroke(cr);
+  Cairo().set_line_width(cr, 1);
+  Cairo().set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+  Cairo().move_to(cr, ps.ImageX(from.x) + 0.5, ps.ImageY(from.y) + 0.5);
+  Cairo().line_to(cr, ps.ImageX(to.x) + 0.5, ps.ImageY(to.y) + 0.5);
+  Cairo().stroke(cr);
 }
 
 RECTL InclusiveBox(POINTL a, POINTL b) {

@@ -20,13 +20,13 @@ Table& Spaces() {
 }
 
 void Clip(cairo_t* cr, const cairo_region_t* clip) {
-  const int n = cairo_region_num_rectangles(clip);
+  const int n = Cairo().region_num_rectangles(clip);
   for (int i = 0; i < n; ++i) {
     cairo_rectangle_int_t r;
-    cairo_region_get_rectangle(clip, i, &r);
-    cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    Cairo().region_get_rectangle(clip, i, &r);
+    Cairo().rectangle(cr, r.x, r.y, r.width, r.height);
   }
-  cairo_clip(cr);
+  Cairo().clip(cr);
 }
 
 }  // namespace
@@ -34,29 +34,29 @@ void Clip(cairo_t* cr, const cairo_region_t* clip) {
 bool PresSpace::UseColor(LONG index) const {
   const LONG rgb = colors.RgbOf(index);
   if (rgb == CLR_ERROR) return false;
-  cairo_set_source_rgb(cr.get(), ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
+  Cairo().set_source_rgb(cr.get(), ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
   return true;
 }
 
 void PresSpace::FillRect(const RECTL& rect) const {
   if (rect.xRight <= rect.xLeft || rect.yTop <= rect.yBottom) return;
-  cairo_rectangle(cr.get(), ImageX(rect.xLeft), ImageY(rect.yTop - 1), rect.xRight - rect.xLeft,
-                  rect.yTop - rect.yBottom);
-  cairo_fill(cr.get());
+  Cairo().rectangle(cr.get(), ImageX(rect.xLeft), ImageY(rect.yTop - 1), rect.xRight - rect.xLeft,
+                    rect.yTop - rect.yBottom);
+  Cairo().fill(cr.get());
 }
 
 HPS OpenPresSpace(HWND hwnd, cairo_surface_t* image, LONG originX, LONG originY, const cairo_region_t* clip,
                   const Font& font, bool fromBeginPaint) {
   auto ps = std::make_unique<PresSpace>();
   ps->hwnd = hwnd;
-  ps->cr.reset(cairo_create(image));
-  if (cairo_status(ps->cr.get()) != CAIRO_STATUS_SUCCESS) return NULLHANDLE;
+  ps->cr.reset(Cairo().create(image));
+  if (Cairo().status(ps->cr.get()) != CAIRO_STATUS_SUCCESS) return NULLHANDLE;
   ps->originX = originX;
   ps->originY = originY;
-  ps->imageHeight = cairo_image_surface_get_height(image);
+  ps->imageHeight = Cairo().image_surface_get_height(image);
   ps->font = font;
   ps->fromBeginPaint = fromBeginPaint;
-  cairo_set_antialias(ps->cr.get(), CAIRO_ANTIALIAS_NONE);  // lines and areas on whole pixels, as PM draws them
+  Cairo().set_antialias(ps->cr.get(), CAIRO_ANTIALIAS_NONE);  // lines and areas on whole pixels, as PM draws them
   Clip(ps->cr.get(), clip);
   UseFont(ps->cr.get(), font);
   Table& table = Spaces();

@@ -12,7 +12,7 @@ namespace gpi {
 LONG TextWidth(const PresSpace& ps, std::string_view text) {
   const std::string utf8 = Cp437ToUtf8(text);
   cairo_text_extents_t extents;
-  cairo_text_extents(ps.cr.get(), utf8.c_str(), &extents);
+  Cairo().text_extents(ps.cr.get(), utf8.c_str(), &extents);
   return static_cast<LONG>(std::lround(extents.x_advance));
 }
 
@@ -22,9 +22,9 @@ void ShowText(const PresSpace& ps, POINTL start, std::string_view text) {
   const std::string utf8 = Cp437ToUtf8(text);
   cairo_t* cr = ps.cr.get();
   // The baseline runs along the bottom edge of the pixel row above it.
-  cairo_move_to(cr, ps.ImageX(start.x), ps.ImageY(start.y) + 1);
-  cairo_show_text(cr, utf8.c_str());
-  cairo_new_path(cr);
+  Cairo().move_to(cr, ps.ImageX(start.x), ps.ImageY(start.y) + 1);
+  Cairo().show_text(cr, utf8.c_str());
+  Cairo().new_path(cr);
 }
 
 }  // namespace gpi

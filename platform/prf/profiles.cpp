@@ -4,7 +4,12 @@
 // closed, or when the process ends with the profile still open: a run that
 // writes many values replaces the file once, and a crash leaves the old file
 // whole. The first change prepares that replacement, so a change that the
-// file cannot take fails at once.
+// file cannot take fails at once. Changes that leave the contents of an
+// existing file as they were (a write probe that deletes what it wrote, the
+// same values written again) replace nothing: the file is not written, nor
+// flushed to disk.
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -23,6 +28,7 @@ namespace {
 struct OpenProfile {
   std::string hostPath;
   ProfileContents contents;
+  ProfileContents onFile;  // what the file held when the profile was opened
   std::unique_ptr<ProfileReplacement> replacement;  // from the first change until the file is replaced
 };
 
@@ -53,11 +59,21 @@ class LockedProfile {
   OpenProfile* profile_ = nullptr;
 };
 
+// The profile's changes reach its file: 0, or the PMERR_* code why not. A
+// replacement that would write what the file held when the profile was
+// opened, while the file is still there, is dropped with its new file.
+USHORT Save(OpenProfile& profile) {
+  const std::unique_ptr<ProfileReplacement> replacement = std::move(profile.replacement);
+  if (!replacement) return 0;
+  struct stat st;
+  if (profile.contents == profile.onFile && stat(profile.hostPath.c_str(), &st) == 0) return 0;
+  return replacement->Commit(profile.contents);
+}
+
 // The changes of profiles still open when the process ends reach their files.
 void ReplaceUnclosedFiles() {
   std::lock_guard guard(Table().mutex);
-  for (auto& [hini, profile] : Table().profiles)
-    if (profile.replacement) profile.replacement->Commit(profile.contents);
+  for (auto& [hini, profile] : Table().profiles) Save(profile);
 }
 
 void ReplaceUnclosedFilesAtExit() {
@@ -120,9 +136,10 @@ HINI APIENTRY PrfOpenProfile(HAB, PCSZ pszFileName) {
   if (!hostPath) return Fail(PMERR_OPENING_INI_FILE);
   auto read = ReadProfileFile(*hostPath);
   if (auto* error = std::get_if<USHORT>(&read)) return Fail(*error);
+  ProfileContents contents = std::get<ProfileContents>(std::move(read));
   std::lock_guard guard(Table().mutex);
   HINI hini = Table().next++;
-  Table().profiles[hini] = {*hostPath, std::get<ProfileContents>(std::move(read)), nullptr};
+  Table().profiles[hini] = {*hostPath, contents, std::move(contents), nullptr};
   return hini;
 }
 
@@ -130,16 +147,9 @@ BOOL APIENTRY PrfCloseProfile(HINI hini) {
   std::lock_guard guard(Table().mutex);
   auto it = Table().profiles.find(hini);
   if (it == Table().profiles.end()) return Fail(PMERR_INVALID_INI_FILE_HANDLE);
-  if (it->second.replacement) {
-    const USHORT error = it->second.replacement->Commit(it->second.contents);
-    it->second.replacement.reset();
-    if (error) {
-      Table().profiles.erase(it);
-      return Fail(error);
-    }
-  }
+  const USHORT error = Save(it->second);
   Table().profiles.erase(it);
-  return TRUE;
+  return error ? Fail(error) : TRUE;
 }
 
 BOOL APIENTRY PrfQueryProfileSize(HINI hini, PCSZ pszAppName, PCSZ pszKeyName, PULONG pcb) {

@@ -1,7 +1,6 @@
 // The window manager's side of the display driver.
 #include "display.h"
 
-#include <cairo.h>
 #include <dlfcn.h>
 
 #include <cerrno>
@@ -193,7 +192,7 @@ void PresentDamage(display::Driver& driver, HWND hwnd) {
     if (found == Tops().images.end()) return;
     image = found->second.get();
   }
-  cairo_surface_flush(image);
+  gpi::Cairo().surface_flush(image);
   driver.Present(hwnd, image, damage.get());
 }
 
@@ -330,8 +329,8 @@ cairo_surface_t* ImageOf(HWND top, LONG cx, LONG cy, bool* fresh) {
   cy = std::max<LONG>(cy, 1);
   std::lock_guard guard(Tops().lock);
   gpi::Surface& image = Tops().images[top];
-  *fresh = !image || cairo_image_surface_get_width(image.get()) != cx ||
-           cairo_image_surface_get_height(image.get()) != cy;
+  *fresh = !image || gpi::Cairo().image_surface_get_width(image.get()) != cx ||
+           gpi::Cairo().image_surface_get_height(image.get()) != cy;
   if (*fresh) image.reset(DisplayDriver().CreateImage(top, cx, cy));
   return image.get();
 }
@@ -343,11 +342,11 @@ cairo_surface_t* ExistingImage(HWND top) {
 }
 
 void AddDamage(HWND top, const cairo_region_t* area) {
-  if (!DisplayDriver().Shows() || cairo_region_is_empty(area)) return;
+  if (!DisplayDriver().Shows() || gpi::Cairo().region_is_empty(area)) return;
   std::lock_guard guard(Tops().lock);
   gpi::Region& damage = Tops().damage[top];
   if (!damage) damage = gpi::EmptyRegion();
-  cairo_region_union(damage.get(), area);
+  gpi::Cairo().region_union(damage.get(), area);
 }
 
 void ForgetTopLevel(HWND top) {

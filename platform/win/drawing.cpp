@@ -67,12 +67,12 @@ BOOL APIENTRY WinDrawPointer(HPS hps, LONG x, LONG y, HPOINTER hptr, ULONG) {
   std::vector<uint32_t> pixels(image->pixels.begin(), image->pixels.end());
   for (uint32_t& p : pixels)
     if (p == pm::kInvertPixel) p = pm::kTransparentPixel;
-  Surface picture(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
-                                                      CAIRO_FORMAT_ARGB32, image->cx, image->cy, image->cx * 4));
+  Surface picture(gpi::Cairo().image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
+                                                             CAIRO_FORMAT_ARGB32, image->cx, image->cy, image->cx * 4));
   cairo_t* cr = ps->cr.get();
-  cairo_set_source_surface(cr, picture.get(), ps->ImageX(x), ps->ImageY(y + image->cy - 1));
-  cairo_paint(cr);
-  cairo_set_source_rgb(cr, 0, 0, 0);  // the picture's pixels go before the source lets go of them
+  gpi::Cairo().set_source_surface(cr, picture.get(), ps->ImageX(x), ps->ImageY(y + image->cy - 1));
+  gpi::Cairo().paint(cr);
+  gpi::Cairo().set_source_rgb(cr, 0, 0, 0);  // the picture's pixels go before the source lets go of them
   return TRUE;
 }
 

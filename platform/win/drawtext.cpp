@@ -91,15 +91,15 @@ extern "C" LONG APIENTRY WinDrawText(HPS hps, LONG cchText, PCH lpchText, PRECTL
     return line.used;
   }
   cairo_t* cr = ps->cr.get();
-  cairo_save(cr);  // text stays inside its rectangle
-  cairo_rectangle(cr, ps->ImageX(prcl->xLeft), ps->ImageY(prcl->yTop - 1), prcl->xRight - prcl->xLeft,
-                  prcl->yTop - prcl->yBottom);
-  cairo_clip(cr);
+  gpi::Cairo().save(cr);  // text stays inside its rectangle
+  gpi::Cairo().rectangle(cr, ps->ImageX(prcl->xLeft), ps->ImageY(prcl->yTop - 1), prcl->xRight - prcl->xLeft,
+                         prcl->yTop - prcl->yBottom);
+  gpi::Cairo().clip(cr);
   if ((flCmd & DT_ERASERECT) && ps->UseColor(clrBack)) ps->FillRect(*prcl);
   if (ps->UseColor(clrFore)) {
     ShowText(*ps, start, shown);
     if (mnemonic) UnderlineMnemonic(*ps, line.shown, start);
   }
-  cairo_restore(cr);
+  gpi::Cairo().restore(cr);
   return line.used;
 }

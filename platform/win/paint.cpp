@@ -28,12 +28,12 @@ Updates& Pending() {
 bool IsTop(const Window* window) { return window->parent == kDesktopHwnd || window->parent == kObjectHwnd; }
 
 void AddUpdate(HWND hwnd, const cairo_region_t* area) {
-  if (cairo_region_is_empty(area)) return;
+  if (gpi::Cairo().region_is_empty(area)) return;
   Updates& u = Pending();
   std::lock_guard guard(u.lock);
   gpi::Region& region = u.regions[hwnd];
   if (!region) region = gpi::EmptyRegion();
-  cairo_region_union(region.get(), area);
+  gpi::Cairo().region_union(region.get(), area);
 }
 
 void RemoveUpdate(HWND hwnd, const cairo_region_t* area) {
@@ -41,8 +41,8 @@ void RemoveUpdate(HWND hwnd, const cairo_region_t* area) {
   std::lock_guard guard(u.lock);
   auto it = u.regions.find(hwnd);
   if (it == u.regions.end()) return;
-  if (area) cairo_region_subtract(it->second.get(), area);
-  if (!area || cairo_region_is_empty(it->second.get())) u.regions.erase(it);
+  if (area) gpi::Cairo().region_subtract(it->second.get(), area);
+  if (!area || gpi::Cairo().region_is_empty(it->second.get())) u.regions.erase(it);
 }
 
 gpi::Region UpdateOf(HWND hwnd) {
@@ -62,8 +62,8 @@ bool HasUpdate(HWND hwnd) {
 // parent draws over them (no WS_CLIPCHILDREN).
 void Invalidate(const Window* window, const cairo_region_t* limit, bool descendants) {
   gpi::Region area = VisibleRegion(window);
-  if (cairo_region_is_empty(area.get())) return;
-  if (limit) cairo_region_intersect(area.get(), limit);
+  if (gpi::Cairo().region_is_empty(area.get())) return;
+  if (limit) gpi::Cairo().region_intersect(area.get(), limit);
   AddUpdate(window->hwnd, area.get());
   if (!descendants && (window->style & WS_CLIPCHILDREN)) return;
   for (HWND child : window->children)
@@ -80,14 +80,14 @@ void Validate(const Window* window, const cairo_region_t* limit, bool descendant
 gpi::Region LimitOf(const Window* window, const RECTL* rect) {
   if (!rect) return gpi::Region();
   const cairo_rectangle_int_t r = ImageRectOf(window, *rect);
-  return gpi::Region(cairo_region_create_rectangle(&r));
+  return gpi::Region(gpi::Cairo().region_create_rectangle(&r));
 }
 
 // The bounding rectangle of a region, in the window's coordinates.
 RECTL BoundsInWindow(const Window* window, const cairo_region_t* region) {
-  if (cairo_region_is_empty(region)) return RECTL{0, 0, 0, 0};
+  if (gpi::Cairo().region_is_empty(region)) return RECTL{0, 0, 0, 0};
   cairo_rectangle_int_t box;
-  cairo_region_get_extents(region, &box);
+  gpi::Cairo().region_get_extents(region, &box);
   const cairo_rectangle_int_t at = ImageRectOf(window, RECTL{0, 0, window->cx, window->cy});
   const LONG top = window->cy - (box.y - at.y);
   return RECTL{box.x - at.x, top - box.height, box.x - at.x + box.width, top};
@@ -115,7 +115,7 @@ HPS OpenFor(const Window* window, const cairo_region_t* clip, bool fromBeginPain
   cairo_surface_t* image = ImageFor(window);
   if (!image) return NULLHANDLE;
   const cairo_rectangle_int_t at = ImageRectOf(window, RECTL{0, 0, window->cx, window->cy});
-  const LONG imageHeight = cairo_image_surface_get_height(image);
+  const LONG imageHeight = gpi::Cairo().image_surface_get_height(image);
   AddDamage(TopLevelOf(window->hwnd), clip);  // what it draws is to be shown
   return gpi::OpenPresSpace(window->hwnd, image, at.x, imageHeight - (at.y + at.height), clip,
                             FontOfWindow(window->hwnd), fromBeginPaint);
@@ -182,8 +182,8 @@ void RepaintAfterPosChange(HWND hwnd, const SWP& old, ULONG fl) {
   const cairo_rectangle_int_t was = ImageRectOf(parent, RECTL{old.x, old.y, old.x + old.cx, old.y + old.cy});
   const cairo_rectangle_int_t now =
       ImageRectOf(parent, RECTL{window->x, window->y, window->x + window->cx, window->y + window->cy});
-  cairo_region_union_rectangle(area.get(), &was);
-  cairo_region_union_rectangle(area.get(), &now);
+  gpi::Cairo().region_union_rectangle(area.get(), &was);
+  gpi::Cairo().region_union_rectangle(area.get(), &now);
   Invalidate(parent, area.get(), true);
 }
 
@@ -227,7 +227,7 @@ BOOL APIENTRY WinQueryUpdateRect(HWND hwnd, PRECTL prcl) {
   if (!window) return FALSE;
   gpi::Region update = UpdateOf(hwnd);
   if (prcl) *prcl = BoundsInWindow(window, update.get());
-  return !cairo_region_is_empty(update.get());
+  return !gpi::Cairo().region_is_empty(update.get());
 }
 
 BOOL APIENTRY WinUpdateWindow(HWND hwnd) {
@@ -243,7 +243,7 @@ HPS APIENTRY WinBeginPaint(HWND hwnd, HPS, PRECTL prclPaint) {
   if (!ImageFor(window)) return NULLHANDLE;
   gpi::Region clip = VisibleRegion(window);
   gpi::Region update = UpdateOf(hwnd);
-  cairo_region_intersect(clip.get(), update.get());
+  gpi::Cairo().region_intersect(clip.get(), update.get());
   RemoveUpdate(hwnd, nullptr);
   if (prclPaint) *prclPaint = BoundsInWindow(window, clip.get());
   return OpenFor(window, clip.get(), true);

@@ -15,11 +15,11 @@ namespace pm {
 namespace {
 
 void SetRgb(cairo_t* cr, LONG rgb) {
-  cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
+  gpi::Cairo().set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
 }
 
 bool WritePng(cairo_surface_t* image, PCSZ path) {
-  return cairo_surface_write_to_png(image, path) == CAIRO_STATUS_SUCCESS;
+  return gpi::Cairo().surface_write_to_png(image, path) == CAIRO_STATUS_SUCCESS;
 }
 
 // The top-level window's image with its painting done; null when it shows nothing.
@@ -56,27 +56,28 @@ BOOL APIENTRY PmScreenshotWindow(HWND hwnd, PCSZ pszPngPath) {
   cairo_surface_t* image = PaintedImageOf(TopLevelOf(window->hwnd));
   if (!image || !(window = WindowOf(hwnd))) return FALSE;
   const cairo_rectangle_int_t at = ImageRectOf(window, RECTL{0, 0, window->cx, window->cy});
-  gpi::Surface shot(cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(at.width, 1), std::max(at.height, 1)));
-  gpi::Context cr(cairo_create(shot.get()));
-  cairo_set_source_surface(cr.get(), image, -at.x, -at.y);
-  cairo_paint(cr.get());
+  gpi::Surface shot(
+      gpi::Cairo().image_surface_create(CAIRO_FORMAT_RGB24, std::max(at.width, 1), std::max(at.height, 1)));
+  gpi::Context cr(gpi::Cairo().create(shot.get()));
+  gpi::Cairo().set_source_surface(cr.get(), image, -at.x, -at.y);
+  gpi::Cairo().paint(cr.get());
   return WritePng(shot.get(), pszPngPath);
 }
 
 BOOL APIENTRY PmScreenshotDesktop(PCSZ pszPngPath) {
   if (!pszPngPath) return FALSE;
   const LONG height = ScreenHeight();
-  gpi::Surface shot(cairo_image_surface_create(CAIRO_FORMAT_RGB24, ScreenWidth(), height));
-  gpi::Context cr(cairo_create(shot.get()));
+  gpi::Surface shot(gpi::Cairo().image_surface_create(CAIRO_FORMAT_RGB24, ScreenWidth(), height));
+  gpi::Context cr(gpi::Cairo().create(shot.get()));
   SetRgb(cr.get(), RgbOfColorIndex(SYSCLR_BACKGROUND));
-  cairo_paint(cr.get());
+  gpi::Cairo().paint(cr.get());
   const std::vector<HWND> tops = Desktop()->children;
   for (auto it = tops.rbegin(); it != tops.rend(); ++it) {  // the bottom one first
     cairo_surface_t* image = PaintedImageOf(*it);
     const Window* top = WindowOf(*it);
     if (!image || !top) continue;
-    cairo_set_source_surface(cr.get(), image, top->x, height - (top->y + top->cy));
-    cairo_paint(cr.get());
+    gpi::Cairo().set_source_surface(cr.get(), image, top->x, height - (top->y + top->cy));
+    gpi::Cairo().paint(cr.get());
   }
   return WritePng(shot.get(), pszPngPath);
 }

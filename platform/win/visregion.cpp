@@ -26,7 +26,7 @@ void SubtractVisibleWindows(cairo_region_t* region, const Window* parent, size_t
     const Window* w = WindowOf(parent->children[i]);
     if (!w || !(w->style & WS_VISIBLE)) continue;
     const cairo_rectangle_int_t r = WholeRect(w);
-    cairo_region_subtract_rectangle(region, &r);
+    gpi::Cairo().region_subtract_rectangle(region, &r);
   }
 }
 
@@ -49,13 +49,13 @@ cairo_rectangle_int_t ImageRectOf(const Window* window, const RECTL& rect) {
 
 gpi::Region VisibleRegion(const Window* window) {
   const cairo_rectangle_int_t whole = WholeRect(window);
-  gpi::Region region(cairo_region_create_rectangle(&whole));
+  gpi::Region region(gpi::Cairo().region_create_rectangle(&whole));
   const Window* w = window;
   for (; w && !IsTop(w); w = Parent(w)) {
     const Window* parent = Parent(w);
     if (!(w->style & WS_VISIBLE) || !parent) return gpi::EmptyRegion();
     const cairo_rectangle_int_t inside = WholeRect(parent);
-    cairo_region_intersect_rectangle(region.get(), &inside);
+    gpi::Cairo().region_intersect_rectangle(region.get(), &inside);
     if (w->style & WS_CLIPSIBLINGS) SubtractVisibleWindows(region.get(), parent, IndexAmongSiblings(parent, w->hwnd));
   }
   if (!w || !(w->style & WS_VISIBLE)) return gpi::EmptyRegion();

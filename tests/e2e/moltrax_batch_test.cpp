@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,30 @@ TEST_F(MoltraxBatch, AFirstRunWritesItsSettingsBesideTheProgram) {
   EXPECT_EQ(cbList, 8u + 3 * 29) << "the three predefined profiles, stored without their texts";
   PrfCloseProfile(hini);
   WinTerminate(hab);
+}
+
+// A run that shows no window maps no drawing library, whether the host is
+// loaded or not: the dynamic loader lists each library it maps (LD_DEBUG).
+TEST_F(MoltraxBatch, AStatusRunMapsNoDrawingLibrary) {
+  const struct {
+    const char* before;  // the run that sets the state up
+    int exitCode;
+  } steps[] = {{nullptr, 187}, {"/Load", 0}};
+  for (const auto& step : steps) {
+    if (step.before) {
+      ASSERT_EQ(Moltrax({step.before, "/Batch", "/Quiet"}), 0);
+    }
+    ScratchDir logs;
+    ChildProcess run({dir_ / "MOLTRAX", "/Status", "/Batch"},
+                     {"LD_DEBUG=files", "LD_DEBUG_OUTPUT=" + logs.path() + "/loader"});
+    ASSERT_EQ(run.Wait(std::chrono::seconds(90)), step.exitCode);
+    std::string mapped;
+    for (const auto& log : std::filesystem::directory_iterator(logs.path())) mapped += ReadFileText(log.path());
+    EXPECT_NE(mapped.find("libos2pm.so"), std::string::npos) << "the log is the run's";
+    for (const char* library : {"libcairo", "libfontconfig", "libfreetype", "libX11"}) {
+      EXPECT_EQ(mapped.find(library), std::string::npos) << library;
+    }
+  }
 }
 
 }  // namespace

@@ -5,8 +5,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include <cairo.h>
-
+#include "../../gpi/drawinglibs.h"
 #include "../driver.h"
 
 namespace display {
@@ -29,7 +28,7 @@ class HeadlessDriver final : public Driver {
   bool Shows() const override { return false; }
   Geometry Screen() override { return screen_; }
   cairo_surface_t* CreateImage(HWND, LONG cx, LONG cy) override {
-    return cairo_image_surface_create(CAIRO_FORMAT_RGB24, cx, cy);
+    return gpi::Cairo().image_surface_create(CAIRO_FORMAT_RGB24, cx, cy);
   }
   void CreateWindow(const WindowSpec&) override {}
   void DestroyWindow(HWND) override {}

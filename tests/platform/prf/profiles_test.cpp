@@ -198,6 +198,41 @@ TEST_F(Profile, ChangesReplaceTheFileWholeOnceWhenClosed) {
   EXPECT_EQ(ReadFileText(file_).size(), oldText.size() + 100000 - 3 + std::string("\"Other\"=\"o\"\n").size());
 }
 
+// Changes that leave the contents as the file holds them (a write probe that
+// deletes its key, a value written again) do not replace it, unless the file
+// went meanwhile; a change that stays does.
+TEST_F(Profile, OnlyChangesThatStayReplaceTheFile) {
+  WriteFile(file_, kOldText);
+  const auto inodeOf = [](const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  const ino_t inode = inodeOf(file_);
+  const auto probeAndRewrite = [&] {
+    ASSERT_TRUE(Write("Probe", "Key", "x"));
+    ASSERT_TRUE(PrfWriteProfileData(hini_, "Probe", "Key", nullptr, 0));
+    ASSERT_TRUE(Write("App", "Key", "old"));
+  };
+  OpenFile();
+  probeAndRewrite();
+  ASSERT_TRUE(Close());
+  EXPECT_EQ(inodeOf(file_), inode) << "not replaced";
+  EXPECT_EQ(Entries(dir_.path()), std::vector<std::string>{"MOLTRAX.INI"}) << "no temporary file stays";
+
+  OpenFile();
+  probeAndRewrite();
+  std::filesystem::remove(file_);
+  ASSERT_TRUE(Close());
+  EXPECT_EQ(ReadFileText(file_), kOldText) << "written again where it went";
+
+  const ino_t rewritten = inodeOf(file_);
+  OpenFile();
+  ASSERT_TRUE(Write("App", "Key", "new"));
+  ASSERT_TRUE(Close());
+  EXPECT_NE(inodeOf(file_), rewritten);
+  EXPECT_EQ(ReadFileText(file_), "[\"App\"]\n\"Key\"=\"new\"\n\n");
+}
+
 // A program that ends without closing its profile loses nothing it wrote.
 TEST_F(Profile, ChangesOfAProfileLeftOpenReachTheFileWhenTheProcessEnds) {
   ChildProcess writer({BinPath("prfsave_child"), Os2Path(file_), "forgets-to-close"});
