@@ -18,12 +18,15 @@ int main(int argc, char** argv) {
     return hini && PrfWriteProfileData(hini, "App", "Key", "kept", 4) ? 0 : 1;
   }
   std::string value(1 << 20, 'v');
-  for (bool told = false;; told = true) {
+  for (unsigned long save = 0;; ++save) {
+    // Each save changes the value, so that each one replaces the file.
+    const std::string count = std::to_string(save);
+    value.replace(0, count.size(), count);
     HINI hini = PrfOpenProfile(hab, argv[1]);
     if (!hini || !PrfWriteProfileData(hini, "App", "Large", value.data(), static_cast<ULONG>(value.size())) ||
         !PrfCloseProfile(hini))
       return 1;
-    if (!told) {
+    if (save == 0) {
       std::puts("saving");
       std::fflush(stdout);
     }
