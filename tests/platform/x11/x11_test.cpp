@@ -387,6 +387,38 @@ TEST_F(OnX, AScreenshotFromTheServerEqualsTheHeadlessRenderingPixelForPixel) {
   EXPECT_EQ(box->Wait(), MBID_CANCEL);
 }
 
+// ---- Clipboard ------------------------------------------------------------------------
+
+class ClipboardOnX : public OnX {
+ protected:
+  std::unique_ptr<ChildProcess> Start() {
+    auto child = std::make_unique<ChildProcess>(std::vector<std::string>{BinPath("x11_clipboard_child")}, x_.Env());
+    EXPECT_TRUE(child->WaitForLine("ready"));
+    return child;
+  }
+  static std::string Ask(ChildProcess& child, const std::string& command) {
+    child.WriteLine(command);
+    return child.ReadLine().value_or("<no answer>");
+  }
+};
+
+TEST_F(ClipboardOnX, TextSetByOnePmProcessIsReadByAnotherAndByXClientsAsUtf8) {
+  auto first = Start();
+  auto second = Start();
+  EXPECT_EQ(Ask(*second, "get"), "none");
+  // "Grüße\r\n░ ¢" in code page 437.
+  ASSERT_EQ(Ask(*first, "set 4772" "81e1" "65" "0d0a" "b0209b"), "done");
+  EXPECT_EQ(Ask(*second, "get"), "text 477281e1650d0ab0209b");
+  EXPECT_EQ(ClipboardUtf8(x_.display()), "Gr\u00FC\u00DFe\n\u2591 \u00A2");
+
+  // The other process takes the clipboard over, then empties it for everybody.
+  ASSERT_EQ(Ask(*second, "set 6f7468657221"), "done");  // "other!"
+  EXPECT_EQ(Ask(*first, "get"), "text 6f7468657221");
+  ASSERT_EQ(Ask(*first, "empty"), "done");
+  EXPECT_EQ(Ask(*second, "get"), "none");
+  EXPECT_EQ(ClipboardUtf8(x_.display()), std::nullopt);
+}
+
 // ---- Ends ---------------------------------------------------------------------------------
 
 TEST_F(OnX, AClientKilledLeavesNothingAndAServerThatGoesEndsItsClients) {
