@@ -200,6 +200,7 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return nullptr;
     case WM_SETICON:
       if (FrameData* data = FrameDataOf(hwnd)) data->icon = LONGFROMMP(mp1);
+      WinInvalidateRect(WinWindowFromID(hwnd, FID_SYSMENU), nullptr, FALSE);  // it shows the icon
       return MRFROMLONG(TRUE);
     case WM_QUERYICON: {
       FrameData* data = FrameDataOf(hwnd);

@@ -419,6 +419,48 @@ TEST_F(ClipboardOnX, TextSetByOnePmProcessIsReadByAnotherAndByXClientsAsUtf8) {
   EXPECT_EQ(ClipboardUtf8(x_.display()), std::nullopt);
 }
 
+// ---- Icons ------------------------------------------------------------------------------
+
+// The window's _NET_WM_ICON as xprop shows it (its size, then its pixels as
+// art), or "none".
+std::string NetWmIcon(XServer& x, const std::string& window) {
+  const std::string out = x.Run({"xprop", "-id", window, "_NET_WM_ICON"}).value_or("<xprop failed>");
+  return out.find("not found") != std::string::npos ? "none" : out;
+}
+
+// Waits until the window's _NET_WM_ICON satisfies the check; the last value seen.
+template <typename Check>
+std::string WaitForIcon(XServer& x, const std::string& window, Check check) {
+  std::string icon;
+  for (int i = 0; i < 100 && !check(icon = NetWmIcon(x, window)); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  return icon;
+}
+
+TEST_F(OnX, AFramesIconSetAfterItsCreationIsItsNetWmIcon) {
+  ChildProcess child({BinPath("x11_icon_child"), "Icons"}, x_.Env());
+  ASSERT_TRUE(child.WaitForLine("ready"));
+  const std::string window = x_.WaitForWindow("Icons");
+  ASSERT_FALSE(window.empty());
+  EXPECT_EQ(NetWmIcon(x_, window), "none");
+  auto has = [](const std::string& icon) { return icon.find("Icon (") != std::string::npos; };
+
+  child.WriteLine("icon " + std::to_string(SPTR_ICONWARNING));
+  ASSERT_TRUE(child.WaitForLine("done"));
+  const std::string warning = WaitForIcon(x_, window, has);
+  EXPECT_TRUE(has(warning)) << warning;
+
+  child.WriteLine("icon " + std::to_string(SPTR_ICONERROR));  // another picture replaces it
+  ASSERT_TRUE(child.WaitForLine("done"));
+  const std::string error = WaitForIcon(x_, window, [&](const std::string& icon) { return icon != warning; });
+  EXPECT_TRUE(has(error)) << error;
+  EXPECT_NE(error, warning);
+
+  child.WriteLine("none");
+  ASSERT_TRUE(child.WaitForLine("done"));
+  EXPECT_EQ(WaitForIcon(x_, window, [](const std::string& icon) { return icon == "none"; }), "none");
+}
+
 // ---- Ends ---------------------------------------------------------------------------------
 
 TEST_F(OnX, AClientKilledLeavesNothingAndAServerThatGoesEndsItsClients) {
