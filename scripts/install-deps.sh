@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev libfontconfig-dev libfreetype-dev fonts-dejavu-core fonts-liberation2
   clang libclang-rt-14-dev
-  libx11-dev libxext-dev libxrandr-dev xvfb xdotool x11-apps x11-utils xauth
+  libx11-dev libxext-dev libxrandr-dev libxtst-dev xvfb xdotool x11-apps x11-utils xauth
 )
 
 missing=()

@@ -22,15 +22,53 @@ ULONG BorderStyleOf(ULONG fcf) {
   return 0;
 }
 
+// Which half of the min/max buttons a point of it is on: 1 minimise, 2
+// maximise, 0 outside.
+ULONG MinMaxHalf(HWND minmax, MPARAM mp1) {
+  const Window* window = WindowOf(minmax);
+  const SHORT x = static_cast<SHORT>(SHORT1FROMMP(mp1)), y = static_cast<SHORT>(SHORT2FROMMP(mp1));
+  if (!window || x < 0 || y < 0 || x >= window->cx || y >= window->cy) return 0;
+  return x < window->cx / 2 ? 1 : 2;
+}
+
+// The min/max buttons do what a window manager's would, for a frame that no
+// window manager decorates: a click on the left half minimises the frame, on
+// the right half maximises it, or restores it when it is maximised (a
+// minimised frame shows no buttons to click).
+// The button acts when released on the half where it was pressed (kept in
+// the static's window word, which a frame control has no image for).
+MRESULT EXPENTRY MinMaxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_BUTTON1DOWN:
+      WinSetWindowULong(hwnd, 0, MinMaxHalf(hwnd, mp1));
+      WinSetCapture(HWND_DESKTOP, hwnd);
+      return MRFROMLONG(TRUE);
+    case WM_BUTTON1UP: {
+      if (WinQueryCapture(HWND_DESKTOP) != hwnd) return MRFROMLONG(TRUE);
+      WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+      const ULONG half = MinMaxHalf(hwnd, mp1);
+      if (half == 0 || half != WinQueryWindowULong(hwnd, 0)) return MRFROMLONG(TRUE);
+      const HWND frame = WinQueryWindow(hwnd, QW_PARENT);
+      const bool maximized = WinQueryWindowULong(frame, QWL_STYLE) & WS_MAXIMIZED;
+      const ULONG swp = half == 1 ? SWP_MINIMIZE : maximized ? SWP_RESTORE : SWP_MAXIMIZE;
+      WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, swp);
+      return MRFROMLONG(TRUE);
+    }
+    default:
+      return StaticWndProc(hwnd, msg, mp1, mp2);
+  }
+}
+
 void CreateFrameControls(HWND frame, ULONG fcf, PCSZ title) {
   auto add = [frame](PCSZ cls, PCSZ text, ULONG style, USHORT id) {
-    WinCreateWindow(frame, cls, text, WS_VISIBLE | style, 0, 0, 0, 0, frame, HWND_TOP, id, nullptr, nullptr);
+    return WinCreateWindow(frame, cls, text, WS_VISIBLE | style, 0, 0, 0, 0, frame, HWND_TOP, id, nullptr,
+                           nullptr);
   };
   // The system menu and the min/max buttons are plain windows of their ids
   // until the menu control exists.
   if (fcf & FCF_SYSMENU) add(WC_STATIC, nullptr, 0, FID_SYSMENU);
   if (fcf & FCF_TITLEBAR) add(WC_TITLEBAR, title, 0, FID_TITLEBAR);
-  if (fcf & FCF_MINMAX) add(WC_STATIC, nullptr, 0, FID_MINMAX);
+  if (fcf & FCF_MINMAX) WinSubclassWindow(add(WC_STATIC, nullptr, 0, FID_MINMAX), MinMaxWndProc);
 }
 
 MRESULT Create(HWND hwnd, const FRAMECDATA* fcd, const CREATESTRUCT* cs) {
@@ -162,6 +200,7 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return nullptr;
     case WM_SETICON:
       if (FrameData* data = FrameDataOf(hwnd)) data->icon = LONGFROMMP(mp1);
+      WinInvalidateRect(WinWindowFromID(hwnd, FID_SYSMENU), nullptr, FALSE);  // it shows the icon
       return MRFROMLONG(TRUE);
     case WM_QUERYICON: {
       FrameData* data = FrameDataOf(hwnd);

@@ -124,7 +124,10 @@ class Driver {
   virtual void SetCapture(HWND top) = 0;                // NULLHANDLE: released
   virtual void Beep() = 0;
 
+  // The clipboard's text (UTF-8): set, emptied (whoever set it), or asked
+  // for (none when it holds no text or its owner did not answer).
   virtual void SetClipboardText(const std::string& utf8) = 0;
+  virtual void EmptyClipboard() = 0;
   virtual std::optional<std::string> ClipboardText() = 0;
 };
 

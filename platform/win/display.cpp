@@ -89,6 +89,7 @@ struct Shown {
   bool visible = false;
   display::Geometry at;
   std::string title;
+  HPOINTER icon = NULLHANDLE;  // a frame's (WM_QUERYICON)
 };
 
 struct TopLevels {
@@ -140,22 +141,28 @@ display::WindowSpec SpecOf(Window* window) {
   return spec;
 }
 
-void SyncIcon(display::Driver& driver, HWND hwnd) {
-  const HPOINTER icon = LONGFROMMR(Send(hwnd, WM_QUERYICON));
+void SyncIcon(display::Driver& driver, HWND hwnd, HPOINTER icon) {
   std::shared_ptr<const PointerImage> image = icon ? PointerImageOf(icon) : nullptr;
-  if (!image) return;
+  if (!image) {
+    driver.SetIcon(hwnd, nullptr);
+    return;
+  }
   const display::Picture picture{image->cx, image->cy, image->xHotspot, image->yHotspot, image->pixels.data()};
   driver.SetIcon(hwnd, &picture);
 }
 
 // Creates the window on the display the first time it is visible, and
-// keeps its title, place and visibility in step.
+// keeps its title, icon, place and visibility in step.
 void SyncWindow(display::Driver& driver, Window* window) {
   const HWND hwnd = window->hwnd;
   Shown now;
   now.visible = (window->style & WS_VISIBLE) != 0;
   now.at = GeometryOf(window);
   now.title = TitleOf(window);
+  if (IsFrame(window)) {
+    now.icon = LONGFROMMR(Send(hwnd, WM_QUERYICON));
+    if (!(window = WindowOf(hwnd))) return;
+  }
   Shown was;
   {
     std::lock_guard guard(Tops().lock);
@@ -165,13 +172,13 @@ void SyncWindow(display::Driver& driver, Window* window) {
   if (!was.created && !now.visible) return;
   if (!was.created) {
     driver.CreateWindow(SpecOf(window));
-    if (IsFrame(window)) SyncIcon(driver, hwnd);
     if (!(window = WindowOf(hwnd))) return;
     was.at = now.at;
     was.title = now.title;
   }
   now.created = true;
   if (now.title != was.title) driver.SetTitle(hwnd, now.title);
+  if (now.icon != was.icon) SyncIcon(driver, hwnd, now.icon);
   if (!(now.at == was.at)) driver.MoveWindow(hwnd, now.at);
   if (now.visible != was.visible) driver.ShowWindow(hwnd, now.visible);
   std::lock_guard guard(Tops().lock);

@@ -47,6 +47,10 @@ class HeadlessDriver final : public Driver {
     std::lock_guard guard(lock_);
     clipboard_ = utf8;
   }
+  void EmptyClipboard() override {
+    std::lock_guard guard(lock_);
+    clipboard_.reset();
+  }
   std::optional<std::string> ClipboardText() override {
     std::lock_guard guard(lock_);
     return clipboard_;

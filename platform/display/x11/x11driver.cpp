@@ -478,11 +478,24 @@ void X11Driver::SetClipboardText(const std::string& utf8) {
   clipboard_ = utf8;
   clipboardOwned_ = true;
   XSetSelectionOwner(display_, atoms_.clipboard, selectionWindow_, CurrentTime);
-  XFlush(display_);
+  XSync(display_, False);  // done when the server did it: another client asking next sees it
+}
+
+// The selection goes to nobody, even from another client that holds it: PM's
+// clipboard is emptied by whoever opens it.
+void X11Driver::EmptyClipboard() {
+  std::lock_guard guard(lock_);
+  clipboard_.clear();
+  clipboardOwned_ = false;
+  XSetSelectionOwner(display_, atoms_.clipboard, None, CurrentTime);
+  XSync(display_, False);
 }
 
 std::optional<std::string> X11Driver::ClipboardText() {
   std::unique_lock guard(lock_);
+  // The server knows who owns it now: another client may have taken it over
+  // before its SelectionClear reached us.
+  clipboardOwned_ = clipboardOwned_ && XGetSelectionOwner(display_, atoms_.clipboard) == selectionWindow_;
   if (clipboardOwned_) return clipboard_;
   arrived_.reset();
   arrivedDone_ = false;

@@ -42,6 +42,7 @@ class X11Driver final : public Driver {
   void SetCapture(HWND top) override;
   void Beep() override;
   void SetClipboardText(const std::string& utf8) override;
+  void EmptyClipboard() override;
   std::optional<std::string> ClipboardText() override;
 
  private:

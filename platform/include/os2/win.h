@@ -719,6 +719,27 @@ typedef BOOL(EXPENTRY* PFNINPUTHOOK)(HAB hab, PQMSG pQmsg, ULONG fs);
 #define RT_HELPTABLE 18
 #define RT_HELPSUBTABLE 19
 
+// ---- Clipboard ------------------------------------------------------------------------
+// The clipboard is the display's: on X11 the CLIPBOARD selection that every X
+// client shares, headless a store of the process's own. One thread of a
+// process has it open at a time. CF_TEXT is a NUL-terminated code page 437
+// text with CR LF line ends; on X11 it is UTF-8 with LF line ends, and
+// characters that code page 437 lacks arrive as '?'.
+//
+// A pointer does not fit the ULONG that carries clipboard data on this
+// platform, so the data is a handle into the process's table of clipboard
+// texts: PmAllocClipbrdText copies a text into a new handle, which
+// WinSetClipbrdData takes (the clipboard frees it; a handle never given is
+// freed with PmFreeClipbrdText). WinQueryClipbrdData gives a handle the
+// clipboard owns, valid until the clipboard is emptied or closed;
+// PmQueryClipbrdText gives the text of a handle.
+
+#define CF_TEXT 1
+#define CFI_OWNERFREE 0x0001
+#define CFI_OWNERDISPLAY 0x0002
+#define CFI_HANDLE 0x0200
+#define CFI_POINTER 0x0400
+
 // ---- Errors (WinGetLastError: severity in the high word, code in the low) ------
 
 #define SEVERITY_NOERROR 0x0000
@@ -858,5 +879,14 @@ ULONG APIENTRY WinProcessDlg(HWND hwndDlg);
 ULONG APIENTRY WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow,
                              ULONG flStyle);
 BOOL APIENTRY WinAlarm(HWND hwndDesktop, ULONG rgfType);
+
+BOOL APIENTRY WinOpenClipbrd(HAB hab);
+BOOL APIENTRY WinCloseClipbrd(HAB hab);
+BOOL APIENTRY WinEmptyClipbrd(HAB hab);
+BOOL APIENTRY WinSetClipbrdData(HAB hab, ULONG ulData, ULONG fmt, ULONG rgfFmtInfo);
+ULONG APIENTRY WinQueryClipbrdData(HAB hab, ULONG fmt);
+ULONG APIENTRY PmAllocClipbrdText(PCSZ pszText);
+PCSZ APIENTRY PmQueryClipbrdText(ULONG hText);
+BOOL APIENTRY PmFreeClipbrdText(ULONG hText);
 
 }  // extern "C"

@@ -152,6 +152,38 @@ TEST_F(Frame, AnswersItsQueries) {
   EXPECT_THAT(log.Take(), ElementsAre("frame WM_ADJUSTWINDOWPOS", "frame WM_ADJUSTFRAMEPOS"));
 }
 
+TEST_F(Frame, ItsMinMaxButtonsMinimiseMaximiseAndRestoreIt) {
+  HWND client;
+  HWND frame = StdWindow(FCF_TITLEBAR | FCF_MINMAX | FCF_SIZEBORDER, &client);
+  WinSetWindowPos(frame, HWND_TOP, 30, 40, 300, 200, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER);
+  const HWND minmax = WinWindowFromID(frame, FID_MINMAX);
+  const LONG left = 3, right = Sys(SV_CXMINMAXBUTTON) + 3;
+  // Pressed at one point of the buttons, released at another (in the buttons' coordinates).
+  auto click = [&](LONG downX, LONG upX) {
+    POINTL points[2] = {{downX, 5}, {upX, 5}};
+    WinMapWindowPoints(minmax, HWND_DESKTOP, points, 2);
+    PmInputMouse(WM_BUTTON1DOWN, points[0].x, points[0].y);
+    Drain();
+    PmInputMouse(WM_BUTTON1UP, points[1].x, points[1].y);
+    Drain();
+    const SWP swp = PosOf(frame);
+    return std::to_string(swp.x) + "," + std::to_string(swp.y) + " " + Size(swp.cx, swp.cy) +
+           (swp.fl & SWP_MINIMIZE ? " minimized" : "") + (swp.fl & SWP_MAXIMIZE ? " maximized" : "");
+  };
+  const std::string screen = Size(Sys(SV_CXSCREEN), Sys(SV_CYSCREEN));
+  EXPECT_EQ(click(right, right), "0,0 " + screen + " maximized");
+  EXPECT_EQ(click(right, right), "30,40 300x200");
+  EXPECT_EQ(click(left, left), "30,40 300x200 minimized");
+  WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_RESTORE);
+  EXPECT_EQ(click(right, right), "0,0 " + screen + " maximized");
+  EXPECT_EQ(click(left, left), "0,0 " + screen + " minimized");
+  WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_RESTORE);
+  // Released on the other button or beyond them: nothing.
+  EXPECT_EQ(click(left, right), "30,40 300x200");
+  EXPECT_EQ(click(right, right + 2 * Sys(SV_CXMINMAXBUTTON)), "30,40 300x200");
+  EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), NULLHANDLE);
+}
+
 TEST_F(Frame, ActivationHighlightsTheTitleBar) {
   HWND clientA, clientB;
   HWND a = StdWindow(FCF_TITLEBAR, &clientA), b = StdWindow(FCF_TITLEBAR, &clientB);

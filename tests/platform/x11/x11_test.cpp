@@ -387,6 +387,80 @@ TEST_F(OnX, AScreenshotFromTheServerEqualsTheHeadlessRenderingPixelForPixel) {
   EXPECT_EQ(box->Wait(), MBID_CANCEL);
 }
 
+// ---- Clipboard ------------------------------------------------------------------------
+
+class ClipboardOnX : public OnX {
+ protected:
+  std::unique_ptr<ChildProcess> Start() {
+    auto child = std::make_unique<ChildProcess>(std::vector<std::string>{BinPath("x11_clipboard_child")}, x_.Env());
+    EXPECT_TRUE(child->WaitForLine("ready"));
+    return child;
+  }
+  static std::string Ask(ChildProcess& child, const std::string& command) {
+    child.WriteLine(command);
+    return child.ReadLine().value_or("<no answer>");
+  }
+};
+
+TEST_F(ClipboardOnX, TextSetByOnePmProcessIsReadByAnotherAndByXClientsAsUtf8) {
+  auto first = Start();
+  auto second = Start();
+  EXPECT_EQ(Ask(*second, "get"), "none");
+  // "Grüße\r\n░ ¢" in code page 437.
+  ASSERT_EQ(Ask(*first, "set 4772" "81e1" "65" "0d0a" "b0209b"), "done");
+  EXPECT_EQ(Ask(*second, "get"), "text 477281e1650d0ab0209b");
+  EXPECT_EQ(ClipboardUtf8(x_.display()), "Gr\u00FC\u00DFe\n\u2591 \u00A2");
+
+  // The other process takes the clipboard over, then empties it for everybody.
+  ASSERT_EQ(Ask(*second, "set 6f7468657221"), "done");  // "other!"
+  EXPECT_EQ(Ask(*first, "get"), "text 6f7468657221");
+  ASSERT_EQ(Ask(*first, "empty"), "done");
+  EXPECT_EQ(Ask(*second, "get"), "none");
+  EXPECT_EQ(ClipboardUtf8(x_.display()), std::nullopt);
+}
+
+// ---- Icons ------------------------------------------------------------------------------
+
+// The window's _NET_WM_ICON as xprop shows it (its size, then its pixels as
+// art), or "none".
+std::string NetWmIcon(XServer& x, const std::string& window) {
+  const std::string out = x.Run({"xprop", "-id", window, "_NET_WM_ICON"}).value_or("<xprop failed>");
+  return out.find("not found") != std::string::npos ? "none" : out;
+}
+
+// Waits until the window's _NET_WM_ICON satisfies the check; the last value seen.
+template <typename Check>
+std::string WaitForIcon(XServer& x, const std::string& window, Check check) {
+  std::string icon;
+  for (int i = 0; i < 100 && !check(icon = NetWmIcon(x, window)); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  return icon;
+}
+
+TEST_F(OnX, AFramesIconSetAfterItsCreationIsItsNetWmIcon) {
+  ChildProcess child({BinPath("x11_icon_child"), "Icons"}, x_.Env());
+  ASSERT_TRUE(child.WaitForLine("ready"));
+  const std::string window = x_.WaitForWindow("Icons");
+  ASSERT_FALSE(window.empty());
+  EXPECT_EQ(NetWmIcon(x_, window), "none");
+  auto has = [](const std::string& icon) { return icon.find("Icon (") != std::string::npos; };
+
+  child.WriteLine("icon " + std::to_string(SPTR_ICONWARNING));
+  ASSERT_TRUE(child.WaitForLine("done"));
+  const std::string warning = WaitForIcon(x_, window, has);
+  EXPECT_TRUE(has(warning)) << warning;
+
+  child.WriteLine("icon " + std::to_string(SPTR_ICONERROR));  // another picture replaces it
+  ASSERT_TRUE(child.WaitForLine("done"));
+  const std::string error = WaitForIcon(x_, window, [&](const std::string& icon) { return icon != warning; });
+  EXPECT_TRUE(has(error)) << error;
+  EXPECT_NE(error, warning);
+
+  child.WriteLine("none");
+  ASSERT_TRUE(child.WaitForLine("done"));
+  EXPECT_EQ(WaitForIcon(x_, window, [](const std::string& icon) { return icon == "none"; }), "none");
+}
+
 // ---- Ends ---------------------------------------------------------------------------------
 
 TEST_F(OnX, AClientKilledLeavesNothingAndAServerThatGoesEndsItsClients) {

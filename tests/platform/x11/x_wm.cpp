@@ -1,6 +1,9 @@
 #include "x_wm.h"
 
 #include <X11/Xlib.h>
+#include <poll.h>
+
+#include <chrono>
 
 bool SendDeleteWindow(const std::string& display, const std::string& window) {
   Display* dpy = XOpenDisplay(display.c_str());
@@ -35,4 +38,41 @@ int MapWatch::Maps() {
     if (event.type == MapNotify) ++maps_;
   }
   return maps_;
+}
+
+std::optional<std::string> ClipboardUtf8(const std::string& display) {
+  Display* dpy = XOpenDisplay(display.c_str());
+  if (!dpy) return std::nullopt;
+  const Window requestor = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+  const Atom clipboard = XInternAtom(dpy, "CLIPBOARD", False);
+  const Atom utf8 = XInternAtom(dpy, "UTF8_STRING", False);
+  const Atom property = XInternAtom(dpy, "CLIPBOARD_TEST", False);
+  XConvertSelection(dpy, clipboard, utf8, property, requestor, CurrentTime);
+  XFlush(dpy);
+  std::optional<std::string> text;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  bool answered = false;
+  while (!answered && std::chrono::steady_clock::now() < deadline) {
+    if (!XPending(dpy)) {
+      pollfd fd{ConnectionNumber(dpy), POLLIN, 0};
+      poll(&fd, 1, 100);
+      continue;
+    }
+    XEvent event;
+    XNextEvent(dpy, &event);
+    if (event.type != SelectionNotify) continue;
+    answered = true;
+    if (event.xselection.property == None) break;
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy, requestor, property, 0, 1 << 20, True, AnyPropertyType, &type, &format, &count,
+                           &after, &data) == Success &&
+        format == 8)
+      text = std::string(reinterpret_cast<char*>(data), count);
+    if (data) XFree(data);
+  }
+  XCloseDisplay(dpy);
+  return text;
 }

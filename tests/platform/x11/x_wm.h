@@ -2,6 +2,7 @@
 // apart: Xlib's macros and the test framework's names clash).
 #pragma once
 
+#include <optional>
 #include <string>
 
 // Sends WM_DELETE_WINDOW, as a window manager does when the user closes the
@@ -23,3 +24,8 @@ class MapWatch {
   struct _XDisplay* display_;
   int maps_ = 0;
 };
+
+// The CLIPBOARD selection as UTF8_STRING, asked for as any X client asks;
+// nothing when nobody owns it, the owner does not answer or the display
+// cannot be opened.
+std::optional<std::string> ClipboardUtf8(const std::string& display);
