@@ -93,6 +93,21 @@ TEST_F(OnX, EnterEndsABoxWithItsDefaultButton) {
   EXPECT_EQ(box->Wait(), MBID_NO);
 }
 
+// One program's boxes one after the other, each ended by Return: a Return
+// whose release the ended box never saw is no longer held for the next one.
+TEST_F(OnX, ReturnEndsEveryBoxOfAProgramInTurn) {
+  ChildProcess boxes({BinPath("x11_boxes_child"), "3"}, x_.Env());
+  for (int box = 0; box < 3; ++box) {
+    SCOPED_TRACE(box);
+    const std::string window = x_.WaitForWindow("InTurn" + std::to_string(box));
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(x_.WaitForFocus(window));
+    ASSERT_TRUE(x_.Run({"xdotool", "key", "Return"}));
+    EXPECT_EQ(boxes.ReadLine(), std::to_string(MBID_OK));
+  }
+  EXPECT_EQ(boxes.Wait(), 0);
+}
+
 TEST_F(OnX, TheWindowManagersCloseEndsABoxAsCancelWherePmWould) {
   struct Case {
     std::string buttons;
