@@ -118,8 +118,9 @@ void Load(Run& run) {
     ReportReached(run, IDM_ALREADY_ACTIVE);
   } else {
     run.Text(IDM_CANNOT_INITIALIZE);
+    const std::string host = std::string(run.data.szCallDir) + "\\MLTRXHK.BIN";
     if (run.exit == ExitStatus::kHostNotStarted)
-      run.AppendText(IDM_HOST_NOT_STARTED, {std::string(run.data.szCallDir) + "\\MLTRXHK.BIN", std::to_string(run.rc)});
+      run.AppendText(IDM_HOST_NOT_STARTED, {host, std::to_string(run.rc)});
     else if (run.exit == ExitStatus::kHostSilent)
       run.AppendText(IDM_HOST_SILENT, {});
   }
@@ -187,6 +188,15 @@ void Dispatch(Run& run) {
     Load(run);
   else
     Settings(run);
+}
+
+// A damaged stored list is told once, behind the result of the first run
+// that shows one in a box; that run keeps the copy of the damaged list.
+void TellDamagedList(Run& run) {
+  if (programState.fNoResultMessage || programState.fBatch || !run.data.pActionPrfList) return;
+  CHAR szCopy[CCHMAXPATH];
+  if (!SaveDamagedActionPrfList(run.hab, &run.data, szCopy, sizeof szCopy)) return;
+  run.AppendText(IDM_LIST_DAMAGED, {std::to_string(run.data.pActionPrfList->ulCount), szCopy});
 }
 
 // The run up to its request; the end sequence follows in RunMoltrax.
@@ -260,15 +270,6 @@ APIRET RestoreCurrentDir(ULONG ulSavedDrive, PCSZ pszSavedDir) {
   APIRET rc = DosSetCurrentDir(pszSavedDir);
   if (rc != NO_ERROR) return rc;
   return DosSetDefaultDisk(ulSavedDrive);
-}
-
-// A damaged stored list is told once, behind the result of the first run
-// that shows one in a box; that run keeps the copy of the damaged list.
-void TellDamagedList(Run& run) {
-  if (programState.fNoResultMessage || programState.fBatch || !run.data.pActionPrfList) return;
-  CHAR szCopy[CCHMAXPATH];
-  if (!SaveDamagedActionPrfList(run.hab, &run.data, szCopy, sizeof szCopy)) return;
-  run.AppendText(IDM_LIST_DAMAGED, {std::to_string(run.data.pActionPrfList->ulCount), szCopy});
 }
 
 int RunMoltrax(int argc, char* argv[]) {
