@@ -149,8 +149,10 @@ std::optional<CharLine> NextKeyDown(ChildProcess& child) {
 class InputOnX : public OnX {
  protected:
   // The input program, shown and with the focus: its window's id.
-  std::string Start(const std::string& title) {
-    child_ = std::make_unique<ChildProcess>(std::vector<std::string>{BinPath("x11_input_child"), title}, x_.Env());
+  std::string Start(const std::string& title, const std::vector<std::string>& moreEnv = {}) {
+    std::vector<std::string> env = x_.Env();
+    env.insert(env.end(), moreEnv.begin(), moreEnv.end());
+    child_ = std::make_unique<ChildProcess>(std::vector<std::string>{BinPath("x11_input_child"), title}, env);
     std::optional<std::string> ready = child_->ReadLine();
     if (!ready || std::sscanf(ready->c_str(), "ready %d %d %d %d", &client_.x, &client_.y, &client_.cx,
                               &client_.cy) != 4)
@@ -220,6 +222,43 @@ TEST_F(InputOnX, KeysTypedArriveAsWmChar) {
     EXPECT_EQ(c->fs & ~unsigned(KC_SCANCODE), row.fs) << row.keys;
     EXPECT_EQ(c->ch, row.ch) << row.keys;
     EXPECT_EQ(c->vk, row.vk) << row.keys;
+  }
+}
+
+// Xlib's own input method composes, also where the one XMODIFIERS names is
+// not running: each sequence is one WM_CHAR of the composed character, none
+// of the keys it took goes down, and a plain key after it is itself again.
+TEST_F(InputOnX, ComposeSequencesAndDeadKeysArriveAsTheOneComposedCharacter) {
+  for (const char* modifiers : {"XMODIFIERS=", "XMODIFIERS=@im=nothing_running"}) {
+    SCOPED_TRACE(modifiers);
+    const std::string window = Start("Compose", {modifiers});
+    ASSERT_FALSE(window.empty());
+    struct Row {
+      const char* keys;
+      unsigned ch;  // code page 437
+    };
+    const Row rows[] = {
+        {"Multi_key e apostrophe", 0x82},  // é
+        {"Multi_key s s", 0xE1},           // ß
+        {"dead_acute e", 0x82},
+        {"dead_diaeresis u", 0x81},        // ü
+        {"dead_tilde n", 0xA4},            // ñ
+    };
+    for (const Row& row : rows) {
+      std::vector<std::string> argv{"xdotool", "key"};
+      for (std::istringstream keys(row.keys); !keys.eof();) keys >> argv.emplace_back();
+      argv.push_back("a");  // ends what the row typed
+      ASSERT_TRUE(x_.Run(argv)) << row.keys;
+      std::optional<CharLine> composed = NextKeyDown(*child_);
+      ASSERT_TRUE(composed) << row.keys;
+      EXPECT_EQ(composed->fs, unsigned(KC_CHAR)) << row.keys;
+      EXPECT_EQ(composed->ch, row.ch) << row.keys;
+      std::optional<CharLine> after = NextKeyDown(*child_);
+      ASSERT_TRUE(after) << row.keys;
+      EXPECT_EQ(after->fs, unsigned(KC_CHAR | KC_SCANCODE)) << row.keys;
+      EXPECT_EQ(after->ch, unsigned('a')) << row.keys;
+    }
+    child_.reset();
   }
 }
 
