@@ -17,6 +17,7 @@
 #include "os2.h"
 #include "os2/pminput.h"
 #include "os2/pmscreenshot.h"
+#include "scratch_dir.h"
 #include "test_env.h"
 #include "x_server.h"
 #include "x_wm.h"
@@ -260,6 +261,30 @@ TEST_F(InputOnX, ComposeSequencesAndDeadKeysArriveAsTheOneComposedCharacter) {
     }
     child_.reset();
   }
+}
+
+// ---- Bell ----------------------------------------------------------------------------
+
+// DosBeep of a process on the display rings the server's bell, recorded as
+// before; a headless one rings nothing (the mark rung after it is the first
+// bell the server has).
+TEST_F(OnX, DosBeepRingsTheBellOfTheDisplayItsProcessShowsOn) {
+  BellWatch bells(x_.display());
+  ASSERT_TRUE(bells.ok());
+  const std::string before = ReadFileText(TestRecordPath());
+  std::vector<std::string> headlessEnv = x_.Env();
+  headlessEnv.push_back("OS2_DISPLAY=headless");
+  ChildProcess headless({BinPath("x11_beep_child")}, headlessEnv);
+  EXPECT_EQ(headless.ReadLine(), "beeped 0");
+  EXPECT_EQ(headless.Wait(), 0);
+  bells.RingNamed("AfterTheHeadlessBeep");
+  EXPECT_EQ(bells.Next(), "AfterTheHeadlessBeep");
+
+  ChildProcess shown({BinPath("x11_beep_child")}, x_.Env());
+  EXPECT_EQ(shown.ReadLine(), "beeped 0");
+  EXPECT_EQ(bells.Next(), "") << "a core bell, which has no name";
+  EXPECT_EQ(shown.Wait(), 0);
+  EXPECT_EQ(ReadFileText(TestRecordPath()).substr(before.size()), "DosBeep 880 30\nDosBeep 880 30\n");
 }
 
 // ---- Button 2 -------------------------------------------------------------------------
