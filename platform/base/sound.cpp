@@ -36,8 +36,8 @@ extern "C" APIRET APIENTRY DosSleep(ULONG msec) {
 extern "C" APIRET APIENTRY DosBeep(ULONG frequency, ULONG duration) {
   if (frequency < kLowestFrequency || frequency > kHighestFrequency) return ERROR_INVALID_FREQUENCY;
   os2::RecordEvent("DosBeep " + std::to_string(frequency) + " " + std::to_string(duration));
-  // The display's bell has its own pitch and length: no client can give a
-  // single bell others without changing them for every client.
+  // The display's bell sounds at its own pitch and length: X sets those for
+  // the keyboard of every client, not for one bell.
   if (os2::RingBellFn bell = g_displayBell) bell();
   // A beep holds its caller for as long as it sounds.
   return DosSleep(duration);
