@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "../base/bell.h"
 #include "../gpi/cairoguards.h"
 #include "../gpi/cp437.h"
 #include "pointers.h"
@@ -77,7 +78,12 @@ Choice Choose() {
 }
 
 const Choice& TheChoice() {
-  static const Choice choice = Choose();  // the driver lives as long as the process
+  static const Choice choice = [] {
+    Choice chosen = Choose();  // the driver lives as long as the process
+    // A display that someone sees sounds DosBeep too.
+    if (chosen.driver->Shows()) os2::SetDisplayBell([] { DisplayDriver().Beep(); });
+    return chosen;
+  }();
   return choice;
 }
 

@@ -39,6 +39,16 @@ constexpr CharOfSym kControlCharacters[] = {
     {XK_KP_Enter, 0x0D},  {XK_Escape, 0x1B},
 };
 
+// How many continuation bytes follow a UTF-8 lead byte; -1 for a byte that
+// leads none.
+int ContinuationsOf(unsigned char lead) {
+  if (lead < 0x80) return 0;
+  if ((lead & 0xE0) == 0xC0) return 1;
+  if ((lead & 0xF0) == 0xE0) return 2;
+  if ((lead & 0xF8) == 0xF0) return 3;
+  return -1;
+}
+
 }  // namespace
 
 USHORT VirtualKeyOf(KeySym sym) {
@@ -55,6 +65,28 @@ char32_t CharacterOf(KeySym sym) {
   for (const CharOfSym& key : kControlCharacters)
     if (key.sym == sym) return key.ch;
   return 0;
+}
+
+std::u32string CharactersOfUtf8(std::string_view utf8) {
+  std::u32string text;
+  for (size_t at = 0; at < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[at]);
+    const int more = ContinuationsOf(lead);
+    if (more < 0 || at + more >= utf8.size()) {
+      ++at;
+      continue;
+    }
+    char32_t ch = more ? lead & (0x3F >> more) : lead;
+    bool whole = true;
+    for (int i = 1; i <= more; ++i) {
+      const auto next = static_cast<unsigned char>(utf8[at + i]);
+      whole = whole && (next & 0xC0) == 0x80;
+      ch = (ch << 6) | (next & 0x3F);
+    }
+    at += whole ? more + 1 : 1;
+    if (whole) text.push_back(ch);
+  }
+  return text;
 }
 
 }  // namespace display::x11

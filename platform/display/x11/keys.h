@@ -3,6 +3,9 @@
 
 #include <X11/Xlib.h>
 
+#include <string>
+#include <string_view>
+
 #include "os2.h"
 
 namespace display::x11 {
@@ -11,5 +14,8 @@ namespace display::x11 {
 USHORT VirtualKeyOf(KeySym sym);
 // The character a keysym types (Unicode); 0 for none.
 char32_t CharacterOf(KeySym sym);
+// The characters of an input method's UTF-8 text; a malformed sequence is
+// left out.
+std::u32string CharactersOfUtf8(std::string_view utf8);
 
 }  // namespace display::x11

@@ -151,8 +151,32 @@ X11Driver::X11Driver(Display* display, Events* events)
     randrEvent_ = -1;
   selectionWindow_ = XCreateSimpleWindow(display_, root_, -10, -10, 1, 1, 0, 0, 0);
   XSelectInput(display_, selectionWindow_, PropertyChangeMask);
+  OpenInputMethod();
   XFlush(display_);
   std::thread([this] { Read(); }).detach();  // reads for the life of the process
+}
+
+// ---- Input method --------------------------------------------------------------------
+
+// The user's input method (XMODIFIERS), else Xlib's own, which composes
+// (Multi_key sequences, dead keys) by the locale's table; none leaves the
+// keys to XLookupString.
+void X11Driver::OpenInputMethod() {
+  for (const char* modifiers : {"", "@im=none"}) {
+    if (!XSetLocaleModifiers(modifiers)) continue;
+    im_ = XOpenIM(display_, nullptr, nullptr, nullptr);
+    if (im_) return;
+  }
+}
+
+XIC X11Driver::CreateInputContext(::Window xid) {
+  if (!im_) return nullptr;
+  XIC ic = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, xid, XNFocusWindow,
+                     xid, nullptr);
+  if (!ic) return nullptr;
+  long wanted = 0;
+  if (!XGetICValues(ic, XNFilterEvents, &wanted, nullptr)) XSelectInput(display_, xid, kEventMask | wanted);
+  return ic;
 }
 
 // ---- Images ---------------------------------------------------------------------------
@@ -304,7 +328,8 @@ void X11Driver::CreateWindow(const WindowSpec& spec) {
   if (auto it = windows_.find(spec.transientFor); it != windows_.end()) owner = it->second.xid;
   // A dialog of no window of ours belongs to the desktop: transient for the root.
   if (owner || spec.kind == Kind::kDialog) XSetTransientForHint(display_, xid, owner ? owner : root_);
-  windows_[spec.hwnd] = TopWindow{xid, spec.kind, spec.sizeable, spec.at, false, ShowState::kNormal};
+  windows_[spec.hwnd] =
+      TopWindow{xid, spec.kind, spec.sizeable, spec.at, false, ShowState::kNormal, CreateInputContext(xid)};
   hwndOf_[xid] = spec.hwnd;
   XFlush(display_);
 }
@@ -314,10 +339,15 @@ void X11Driver::DestroyWindow(HWND top) {
   auto it = windows_.find(top);
   if (it == windows_.end()) return;
   XDestroyWindow(display_, it->second.xid);
-  hwndOf_.erase(it->second.xid);
-  windows_.erase(it);
+  Forget(it);
   if (wantFocus_ == top) wantFocus_ = NULLHANDLE;
   XFlush(display_);
+}
+
+void X11Driver::Forget(std::map<HWND, TopWindow>::iterator it) {
+  if (it->second.ic) XDestroyIC(it->second.ic);
+  hwndOf_.erase(it->second.xid);
+  windows_.erase(it);
 }
 
 void X11Driver::ShowWindow(HWND top, bool visible) {
@@ -567,7 +597,16 @@ void X11Driver::Read() {
   for (;;) {
     XEvent event;
     XNextEvent(display_, &event);  // the I/O error handler ends the process when the server goes
-    Dispatch(event);
+    // The input method takes the presses of a sequence it composes and puts
+    // back a press of no key (key code 0) with the text that came of it.
+    const unsigned keycode = event.type == KeyPress ? event.xkey.keycode : 0;
+    bool taken;
+    {
+      std::lock_guard guard(lock_);  // its input contexts go with their windows
+      taken = XFilterEvent(&event, None);
+    }
+    if (taken && keycode) keysTaken_.insert(keycode);
+    if (!taken) Dispatch(event);
   }
 }
 
@@ -615,6 +654,7 @@ void X11Driver::Dispatch(XEvent& event) {
       HWND hwnd;
       TopWindow* window;
       if (!Find(focus.window, &hwnd, &window)) return;
+      if (window->ic) (event.type == FocusIn ? XSetICFocus : XUnsetICFocus)(window->ic);
       Event changed{Event::Type::kFocus, hwnd};
       changed.down = event.type == FocusIn;
       Post(changed);
@@ -625,8 +665,7 @@ void X11Driver::Dispatch(XEvent& event) {
       HWND hwnd;
       TopWindow* window;
       if (!Find(event.xdestroywindow.window, &hwnd, &window)) return;  // ours went through DestroyWindow
-      hwndOf_.erase(window->xid);
-      windows_.erase(hwnd);
+      Forget(windows_.find(hwnd));
       Post(Event{Event::Type::kGone, hwnd});
       return;
     }
@@ -682,29 +721,65 @@ void X11Driver::Configured(const XConfigureEvent& event) {
   Post(moved);
 }
 
+KeySym X11Driver::LookUp(XIC ic, XKeyEvent& event, std::u32string* text) {
+  KeySym sym = NoSymbol;
+  if (!ic) {
+    char bytes[16];
+    XLookupString(&event, bytes, sizeof bytes, &sym, nullptr);
+    return sym;
+  }
+  std::string utf8(64, '\0');
+  Status status;
+  int n = Xutf8LookupString(ic, &event, utf8.data(), static_cast<int>(utf8.size()), &sym, &status);
+  if (status == XBufferOverflow) {
+    utf8.resize(n);
+    n = Xutf8LookupString(ic, &event, utf8.data(), static_cast<int>(utf8.size()), &sym, &status);
+  }
+  if (status == XLookupChars || status == XLookupBoth) *text = CharactersOfUtf8(std::string_view(utf8.data(), n));
+  if (status != XLookupKeySym && status != XLookupBoth) sym = NoSymbol;
+  return sym;
+}
+
 void X11Driver::Key(const XKeyEvent& event, bool down) {
   XKeyEvent copy = event;
-  KeySym sym = NoSymbol;
-  char text[16];
-  XLookupString(&copy, text, sizeof text, &sym, nullptr);
+  KeySym sym;
+  std::u32string text;
   HWND hwnd;
   {
     std::lock_guard guard(lock_);
     TopWindow* window;
     if (!Find(event.window, &hwnd, &window)) return;
+    sym = LookUp(down ? window->ic : nullptr, copy, &text);  // a release has no text of an input method
   }
+  // Key code 0 is text from the input method: no key of its own goes down.
+  if (!down && keysTaken_.erase(event.keycode) && !keysDown_.count(event.keycode)) return;
   const bool wasDown = keysDown_.count(event.keycode) > 0;
-  if (down)
+  if (down && event.keycode) {
     keysDown_.insert(event.keycode);
-  else
+    keysTaken_.erase(event.keycode);
+  } else if (!down) {
     keysDown_.erase(event.keycode);
+  }
   Event key{Event::Type::kKey, hwnd};
   key.fs = KeyState(event.state) | (down ? 0 : KC_KEYUP) | (wasDown ? KC_PREVDOWN : 0);
   // X's key codes are the kernel's plus 8, and those are the PC's scan codes.
   key.scan = event.keycode >= 8 && event.keycode < 8 + 0x80 ? static_cast<UCHAR>(event.keycode - 8) : 0;
   key.vk = VirtualKeyOf(sym);
+  // The keysym's own character where it has one (a control key keeps its
+  // letter); else the input method's text, a character an event. Control
+  // characters come from the keysyms alone (Delete types none in PM).
   key.ch = CharacterOf(sym);
-  Post(key);
+  std::erase_if(text, [](char32_t ch) { return ch < 0x20 || ch == 0x7F; });
+  if (key.ch || text.empty()) {
+    Post(key);
+    return;
+  }
+  for (size_t i = 0; i < text.size(); ++i) {
+    key.ch = text[i];
+    Post(key);
+    key.scan = 0;
+    key.vk = 0;
+  }
 }
 
 void X11Driver::Button(const XButtonEvent& event, bool down) {

@@ -54,6 +54,7 @@ class X11Driver final : public Driver {
     Geometry at;         // where PM and the display last agreed it is
     bool mapped = false;
     ShowState state = ShowState::kNormal;
+    XIC ic = nullptr;  // its input context; none without an input method
   };
 
   X11Driver(Display* display, Events* events);
@@ -61,6 +62,12 @@ class X11Driver final : public Driver {
   void Dispatch(XEvent& event);
   void Configured(const XConfigureEvent& event);
   void Key(const XKeyEvent& event, bool down);
+  // The keysym and the text of a key press, through the window's input
+  // context when it has one. Requires lock_.
+  KeySym LookUp(XIC ic, XKeyEvent& event, std::u32string* text);
+  void OpenInputMethod();
+  XIC CreateInputContext(::Window xid);
+  void Forget(std::map<HWND, TopWindow>::iterator it);  // requires lock_
   void Button(const XButtonEvent& event, bool down);
   void Motion(XMotionEvent event);
   void Mapped(::Window xid, bool mapped);
@@ -86,6 +93,7 @@ class X11Driver final : public Driver {
   GC gc_;
   bool shm_ = false;
   int randrEvent_ = -1;
+  XIM im_ = nullptr;  // the input method, when one could be opened
   ::Window selectionWindow_ = 0;  // owns our selections and receives the others'
   std::atomic<LONG> screenCx_, screenCy_;
 
@@ -100,7 +108,9 @@ class X11Driver final : public Driver {
   bool arrivedDone_ = false;
   std::condition_variable arrivedWake_;
 
-  std::set<unsigned> keysDown_;  // reader thread only: for KC_PREVDOWN
+  // Reader thread only: the keys down, for KC_PREVDOWN, and those whose
+  // press the input method took, whose release then goes nowhere either.
+  std::set<unsigned> keysDown_, keysTaken_;
 };
 
 }  // namespace display::x11

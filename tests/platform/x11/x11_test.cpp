@@ -17,6 +17,7 @@
 #include "os2.h"
 #include "os2/pminput.h"
 #include "os2/pmscreenshot.h"
+#include "scratch_dir.h"
 #include "test_env.h"
 #include "x_server.h"
 #include "x_wm.h"
@@ -149,8 +150,10 @@ std::optional<CharLine> NextKeyDown(ChildProcess& child) {
 class InputOnX : public OnX {
  protected:
   // The input program, shown and with the focus: its window's id.
-  std::string Start(const std::string& title) {
-    child_ = std::make_unique<ChildProcess>(std::vector<std::string>{BinPath("x11_input_child"), title}, x_.Env());
+  std::string Start(const std::string& title, const std::vector<std::string>& moreEnv = {}) {
+    std::vector<std::string> env = x_.Env();
+    env.insert(env.end(), moreEnv.begin(), moreEnv.end());
+    child_ = std::make_unique<ChildProcess>(std::vector<std::string>{BinPath("x11_input_child"), title}, env);
     std::optional<std::string> ready = child_->ReadLine();
     if (!ready || std::sscanf(ready->c_str(), "ready %d %d %d %d", &client_.x, &client_.y, &client_.cx,
                               &client_.cy) != 4)
@@ -221,6 +224,67 @@ TEST_F(InputOnX, KeysTypedArriveAsWmChar) {
     EXPECT_EQ(c->ch, row.ch) << row.keys;
     EXPECT_EQ(c->vk, row.vk) << row.keys;
   }
+}
+
+// Xlib's own input method composes, also where the one XMODIFIERS names is
+// not running: each sequence is one WM_CHAR of the composed character, none
+// of the keys it took goes down, and a plain key after it is itself again.
+TEST_F(InputOnX, ComposeSequencesAndDeadKeysArriveAsTheOneComposedCharacter) {
+  for (const char* modifiers : {"XMODIFIERS=", "XMODIFIERS=@im=nothing_running"}) {
+    SCOPED_TRACE(modifiers);
+    const std::string window = Start("Compose", {modifiers});
+    ASSERT_FALSE(window.empty());
+    struct Row {
+      const char* keys;
+      unsigned ch;  // code page 437
+    };
+    const Row rows[] = {
+        {"Multi_key e apostrophe", 0x82},  // é
+        {"Multi_key s s", 0xE1},           // ß
+        {"dead_acute e", 0x82},
+        {"dead_diaeresis u", 0x81},        // ü
+        {"dead_tilde n", 0xA4},            // ñ
+    };
+    for (const Row& row : rows) {
+      std::vector<std::string> argv{"xdotool", "key"};
+      for (std::istringstream keys(row.keys); !keys.eof();) keys >> argv.emplace_back();
+      argv.push_back("a");  // ends what the row typed
+      ASSERT_TRUE(x_.Run(argv)) << row.keys;
+      std::optional<CharLine> composed = NextKeyDown(*child_);
+      ASSERT_TRUE(composed) << row.keys;
+      EXPECT_EQ(composed->fs, unsigned(KC_CHAR)) << row.keys;
+      EXPECT_EQ(composed->ch, row.ch) << row.keys;
+      std::optional<CharLine> after = NextKeyDown(*child_);
+      ASSERT_TRUE(after) << row.keys;
+      EXPECT_EQ(after->fs, unsigned(KC_CHAR | KC_SCANCODE)) << row.keys;
+      EXPECT_EQ(after->ch, unsigned('a')) << row.keys;
+    }
+    child_.reset();
+  }
+}
+
+// ---- Bell ----------------------------------------------------------------------------
+
+// DosBeep of a process on the display rings the server's bell, recorded as
+// before; a headless one rings nothing (the mark rung after it is the first
+// bell the server has).
+TEST_F(OnX, DosBeepRingsTheBellOfTheDisplayItsProcessShowsOn) {
+  BellWatch bells(x_.display());
+  ASSERT_TRUE(bells.ok());
+  const std::string before = ReadFileText(TestRecordPath());
+  std::vector<std::string> headlessEnv = x_.Env();
+  headlessEnv.push_back("OS2_DISPLAY=headless");
+  ChildProcess headless({BinPath("x11_beep_child")}, headlessEnv);
+  EXPECT_EQ(headless.ReadLine(), "beeped 0");
+  EXPECT_EQ(headless.Wait(), 0);
+  bells.RingNamed("AfterTheHeadlessBeep");
+  EXPECT_EQ(bells.Next(), "AfterTheHeadlessBeep");
+
+  ChildProcess shown({BinPath("x11_beep_child")}, x_.Env());
+  EXPECT_EQ(shown.ReadLine(), "beeped 0");
+  EXPECT_EQ(bells.Next(), "") << "a core bell, which has no name";
+  EXPECT_EQ(shown.Wait(), 0);
+  EXPECT_EQ(ReadFileText(TestRecordPath()).substr(before.size()), "DosBeep 880 30\nDosBeep 880 30\n");
 }
 
 // ---- Button 2 -------------------------------------------------------------------------

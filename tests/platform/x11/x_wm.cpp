@@ -1,5 +1,6 @@
 #include "x_wm.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <poll.h>
 
@@ -75,4 +76,43 @@ std::optional<std::string> ClipboardUtf8(const std::string& display) {
   }
   XCloseDisplay(dpy);
   return text;
+}
+
+BellWatch::BellWatch(const std::string& display) {
+  int error, major = XkbMajorVersion, minor = XkbMinorVersion, reason;
+  display_ = XkbOpenDisplay(const_cast<char*>(display.c_str()), &xkbEvent_, &error, &major, &minor, &reason);
+  if (!display_) return;
+  XkbSelectEvents(display_, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
+  XSync(display_, False);
+}
+
+BellWatch::~BellWatch() {
+  if (display_) XCloseDisplay(display_);
+}
+
+void BellWatch::RingNamed(const std::string& name) {
+  XkbBell(display_, None, 0, XInternAtom(display_, name.c_str(), False));
+  XSync(display_, False);
+}
+
+std::optional<std::string> BellWatch::Next() {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (!XPending(display_)) {
+      pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+      poll(&fd, 1, 100);
+      continue;
+    }
+    XEvent event;
+    XNextEvent(display_, &event);
+    if (event.type != xkbEvent_) continue;
+    const auto& xkb = reinterpret_cast<const XkbEvent&>(event);
+    if (xkb.any.xkb_type != XkbBellNotify) continue;
+    if (xkb.bell.name == None) return std::string();
+    char* name = XGetAtomName(display_, xkb.bell.name);
+    std::string named = name ? name : "";
+    if (name) XFree(name);
+    return named;
+  }
+  return std::nullopt;
 }

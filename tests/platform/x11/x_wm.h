@@ -29,3 +29,23 @@ class MapWatch {
 // nothing when nobody owns it, the owner does not answer or the display
 // cannot be opened.
 std::optional<std::string> ClipboardUtf8(const std::string& display);
+
+// Watches the server's bells as a desktop that sounds them does (XKB's
+// bell notification).
+class BellWatch {
+ public:
+  explicit BellWatch(const std::string& display);
+  ~BellWatch();
+  BellWatch(const BellWatch&) = delete;
+  BellWatch& operator=(const BellWatch&) = delete;
+  bool ok() const { return display_ != nullptr; }
+  // Rings a bell of this name: a mark in the order of the bells.
+  void RingNamed(const std::string& name);
+  // The name of the next bell (empty for one without, as a core bell is);
+  // nothing when none comes within seconds.
+  std::optional<std::string> Next();
+
+ private:
+  struct _XDisplay* display_ = nullptr;
+  int xkbEvent_ = 0;
+};
