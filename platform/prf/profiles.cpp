@@ -10,11 +10,13 @@
 // flushed to disk.
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <variant>
 
 #include "os2.h"
@@ -71,8 +73,14 @@ USHORT Save(OpenProfile& profile) {
 }
 
 // The changes of profiles still open when the process ends reach their files.
+// At exit another thread may be inside a profile call, or ended while it
+// held the table: the files are saved when the table can be had within a
+// second, and the exit never waits longer than that.
 void ReplaceUnclosedFiles() {
-  std::lock_guard guard(Table().mutex);
+  std::unique_lock guard(Table().mutex, std::defer_lock);
+  for (int attempt = 0; attempt < 100 && !guard.try_lock(); ++attempt)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (!guard.owns_lock()) return;
   for (auto& [hini, profile] : Table().profiles) Save(profile);
 }
 
