@@ -227,13 +227,25 @@ Queue* QueueOfTop(HWND top) {
   return window ? window->queue : nullptr;
 }
 
+// The desktop window has the screen's size.
+void RefreshDesktop() {
+  const display::Geometry screen = DisplayDriver().Screen();
+  Window* desktop = Desktop();
+  desktop->cx = screen.cx;
+  desktop->cy = screen.cy;
+}
+
 void EventSink::Post(const display::Event& event) {
-  if (event.type == display::Event::Type::kScreen) return;  // the desktop takes it on its next look (RefreshDesktop)
+  if (event.type == display::Event::Type::kScreen) {
+    RefreshDesktop();  // the screen is the whole process's, not one queue's
+    return;
+  }
   Queue* queue = QueueOfTop(event.top);
   if (!queue) return;
   {
     std::lock_guard guard(queue->mutex);
     queue->displayEvents.push_back(event);
+    queue->displayEventsPending = true;
   }
   queue->wake.notify_one();
 }
@@ -278,14 +290,6 @@ void ShowStateChanged(const display::Event& event) {
       if (style & (WS_MINIMIZED | WS_MAXIMIZED)) WinSetWindowPos(event.top, NULLHANDLE, 0, 0, 0, 0, SWP_RESTORE);
       break;
   }
-}
-
-// The desktop window has the screen's size.
-void RefreshDesktop() {
-  const display::Geometry screen = DisplayDriver().Screen();
-  Window* desktop = Desktop();
-  desktop->cx = screen.cx;
-  desktop->cy = screen.cy;
 }
 
 void Handle(const display::Event& event) {
@@ -393,12 +397,14 @@ void SyncDisplay(Queue* queue) {
 }
 
 bool HandleDisplayEvents(Queue* queue) {
-  RefreshDesktop();
+  // Every retrieval of a message comes here: with nothing from the display
+  // it costs one load, not the queue's lock.
+  if (!queue->displayEventsPending.load(std::memory_order_acquire)) return false;
   std::deque<display::Event> events;
   {
     std::lock_guard guard(queue->mutex);
-    if (queue->displayEvents.empty()) return false;
     events.swap(queue->displayEvents);
+    queue->displayEventsPending = false;
   }
   for (const display::Event& event : events) Handle(event);
   return true;

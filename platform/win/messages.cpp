@@ -52,9 +52,10 @@ Clock::time_point NextTimerDue(const Queue* queue) {
   return next;
 }
 
-// One retrieval step: what the display reported becomes input first; then a posted message, else a WM_PAINT for a window with
-// something to paint, else a due timer. Input hooks see every posted and
-// timer message retrieved; one that a hook consumes is gone.
+// One retrieval step: what the display reported becomes input first; then
+// a posted message, else a WM_PAINT for a window with something to paint,
+// else a due timer. Input hooks see every posted and timer message
+// retrieved; one that a hook consumes is gone.
 bool Retrieve(Queue* queue, QMSG& out, HWND hwndFilter, ULONG first, ULONG last, bool remove) {
   HandleDisplayEvents(queue);
   for (;;) {
@@ -140,9 +141,9 @@ BOOL APIENTRY WinGetMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst,
     std::unique_lock lock(queue->mutex);
     auto due = NextTimerDue(queue);
     auto ready = [&] {
-      return !queue->displayEvents.empty() || std::any_of(queue->posted.begin(), queue->posted.end(), [&](const QMSG& m) {
-        return PassesFilter(m, hwndFilter, msgFilterFirst, msgFilterLast);
-      });
+      return !queue->displayEvents.empty() ||
+             std::any_of(queue->posted.begin(), queue->posted.end(),
+                         [&](const QMSG& m) { return PassesFilter(m, hwndFilter, msgFilterFirst, msgFilterLast); });
     };
     if (due == Clock::time_point::max())
       queue->wake.wait(lock, ready);

@@ -44,6 +44,7 @@ struct Queue {
   std::condition_variable wake;
   std::deque<QMSG> posted;
   std::deque<display::Event> displayEvents;  // from the display driver, handled on the queue's thread
+  std::atomic<bool> displayEventsPending{false};  // displayEvents is not empty
   std::vector<Timer> timers;  // owner thread only
   BOOL fCancelShutdown = FALSE;
   std::vector<std::pair<LONG, PFN>> hooks;  // hooks of this queue only, newest last
