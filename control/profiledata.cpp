@@ -184,8 +184,9 @@ BOOL SaveDamagedActionPrfList(HAB hab, ProfileData* pData, PSZ pszCopy, ULONG cb
   const bool fNews = StoredValue(hiniCopy, "ActionPrfList") != damaged &&
                      PrfWriteProfileData(hiniCopy, kApp, "ActionPrfList", damaged.data(),
                                          static_cast<ULONG>(damaged.size()));
-  PrfCloseProfile(hiniCopy);
-  return fNews;
+  // The copy reaches its file when the profile is closed.
+  const bool fClosed = PrfCloseProfile(hiniCopy);
+  return fNews && fClosed;
 }
 
 APIRET SaveProfileData(HAB hab, ProfileData* pData) {
