@@ -5,6 +5,27 @@
 #include <poll.h>
 
 #include <chrono>
+#include <functional>
+
+namespace {
+
+// The first event of the connection that wanted says yes to, into event;
+// false when none came within timeout.
+bool NextEvent(Display* dpy, std::chrono::seconds timeout, const std::function<bool(const XEvent&)>& wanted,
+               XEvent& event) {
+  for (const auto deadline = std::chrono::steady_clock::now() + timeout; std::chrono::steady_clock::now() < deadline;) {
+    if (!XPending(dpy)) {
+      pollfd fd{ConnectionNumber(dpy), POLLIN, 0};
+      poll(&fd, 1, 100);
+      continue;
+    }
+    XNextEvent(dpy, &event);
+    if (wanted(event)) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 bool SendDeleteWindow(const std::string& display, const std::string& window) {
   Display* dpy = XOpenDisplay(display.c_str());
@@ -51,19 +72,9 @@ std::optional<std::string> ClipboardUtf8(const std::string& display) {
   XConvertSelection(dpy, clipboard, utf8, property, requestor, CurrentTime);
   XFlush(dpy);
   std::optional<std::string> text;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  bool answered = false;
-  while (!answered && std::chrono::steady_clock::now() < deadline) {
-    if (!XPending(dpy)) {
-      pollfd fd{ConnectionNumber(dpy), POLLIN, 0};
-      poll(&fd, 1, 100);
-      continue;
-    }
-    XEvent event;
-    XNextEvent(dpy, &event);
-    if (event.type != SelectionNotify) continue;
-    answered = true;
-    if (event.xselection.property == None) break;
+  XEvent event;
+  if (NextEvent(dpy, std::chrono::seconds(5), [](const XEvent& e) { return e.type == SelectionNotify; }, event) &&
+      event.xselection.property != None) {
     Atom type;
     int format;
     unsigned long count, after;
@@ -96,23 +107,15 @@ void BellWatch::RingNamed(const std::string& name) {
 }
 
 std::optional<std::string> BellWatch::Next() {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (!XPending(display_)) {
-      pollfd fd{ConnectionNumber(display_), POLLIN, 0};
-      poll(&fd, 1, 100);
-      continue;
-    }
-    XEvent event;
-    XNextEvent(display_, &event);
-    if (event.type != xkbEvent_) continue;
-    const auto& xkb = reinterpret_cast<const XkbEvent&>(event);
-    if (xkb.any.xkb_type != XkbBellNotify) continue;
-    if (xkb.bell.name == None) return std::string();
-    char* name = XGetAtomName(display_, xkb.bell.name);
-    std::string named = name ? name : "";
-    if (name) XFree(name);
-    return named;
-  }
-  return std::nullopt;
+  XEvent event;
+  const auto isBell = [this](const XEvent& e) {
+    return e.type == xkbEvent_ && reinterpret_cast<const XkbEvent&>(e).any.xkb_type == XkbBellNotify;
+  };
+  if (!NextEvent(display_, std::chrono::seconds(10), isBell, event)) return std::nullopt;
+  const auto& xkb = reinterpret_cast<const XkbEvent&>(event);
+  if (xkb.bell.name == None) return std::string();
+  char* name = XGetAtomName(display_, xkb.bell.name);
+  std::string named = name ? name : "";
+  if (name) XFree(name);
+  return named;
 }
