@@ -37,20 +37,6 @@ mode_t ModeOf(const std::string& path) {
   return lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
-// A value of "Moltrax!" in the profile at hostPath; nothing when it has none.
-std::optional<std::string> Stored(const std::string& hostPath, const char* key) {
-  HAB hab = WinInitialize(0);
-  HINI hini = PrfOpenProfile(hab, Os2Path(hostPath).c_str());
-  std::optional<std::string> value;
-  ULONG cb = 0;
-  if (hini && PrfQueryProfileSize(hini, "Moltrax!", key, &cb)) {
-    value.emplace(cb, '\0');
-    PrfQueryProfileData(hini, "Moltrax!", key, value->data(), &cb);
-  }
-  PrfCloseProfile(hini);
-  WinTerminate(hab);
-  return value;
-}
 
 // A program directory the user owns, so that a settings file in it can be
 // replaced unless the file itself says no.

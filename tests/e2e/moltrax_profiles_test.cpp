@@ -14,19 +14,6 @@ namespace {
 
 constexpr char kQuerying[] = "Querying Moltrax! status";
 
-std::string StoredList(const std::string& file) {
-  HAB hab = WinInitialize(0);
-  HINI hini = PrfOpenProfile(hab, Os2Path(file).c_str());
-  std::string value;
-  ULONG cb = 0;
-  if (hini && PrfQueryProfileSize(hini, "Moltrax!", "ActionPrfList", &cb)) {
-    value.resize(cb);
-    PrfQueryProfileData(hini, "Moltrax!", "ActionPrfList", value.data(), &cb);
-  }
-  if (hini) PrfCloseProfile(hini);
-  WinTerminate(hab);
-  return value;
-}
 
 // Two whole records, then one whose cb is too small, then one more: the two
 // are used, and the stored value is kept byte for byte until the user changes
@@ -49,7 +36,7 @@ TEST(MoltraxDamagedList, IsKeptCopiedAndToldOnce) {
 
   // A run that shows nothing keeps the value and tells nothing yet.
   EXPECT_EQ(RunOnTerminal(dir / "MOLTRAX", {"/Status", "/Batch"}).exitCode, 187);
-  EXPECT_EQ(StoredList(dir / "MOLTRAX.INI"), stored);
+  EXPECT_EQ(Stored(dir / "MOLTRAX.INI", "ActionPrfList"), stored);
   EXPECT_FALSE(std::filesystem::exists(dir / "MOLTRAX.DMG"));
 
   const auto status = [&] {
@@ -61,9 +48,9 @@ TEST(MoltraxDamagedList, IsKeptCopiedAndToldOnce) {
                                       "profile(s) could be read and are used; the stored list is left as it is "
                                       "until the profiles are changed. A copy of it was saved to " +
                                           dir.os2Path() + "\\MOLTRAX.DMG."));
-  EXPECT_EQ(StoredList(dir / "MOLTRAX.DMG"), stored);
+  EXPECT_EQ(Stored(dir / "MOLTRAX.DMG", "ActionPrfList"), stored);
   EXPECT_EQ(status(), Info(kQuerying, "Moltrax! is not active.")) << "told once";
-  EXPECT_EQ(StoredList(dir / "MOLTRAX.INI"), stored);
+  EXPECT_EQ(Stored(dir / "MOLTRAX.INI", "ActionPrfList"), stored);
 }
 
 // A system library that lacks a predefined text fails the first read, with

@@ -109,6 +109,20 @@ RunResult RunOnTerminal(const std::string& program, const std::vector<std::strin
   return result;
 }
 
+std::optional<std::string> Stored(const std::string& hostPath, const char* key) {
+  HAB hab = WinInitialize(0);
+  HINI hini = PrfOpenProfile(hab, Os2Path(hostPath).c_str());
+  std::optional<std::string> value;
+  ULONG cb = 0;
+  if (hini && PrfQueryProfileSize(hini, "Moltrax!", key, &cb)) {
+    value.emplace(cb, '\0');
+    PrfQueryProfileData(hini, "Moltrax!", key, value->data(), &cb);
+  }
+  PrfCloseProfile(hini);
+  WinTerminate(hab);
+  return value;
+}
+
 std::string Box(ULONG flStyle, ULONG ulResult, const std::string& title, const std::string& text) {
   return pm::MessageBoxRecordLine(flStyle | MB_MOVEABLE, ulResult, title, text) + "\n";
 }

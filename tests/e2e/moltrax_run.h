@@ -3,6 +3,7 @@
 // the run shows is answered with its first button.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,10 @@ RunResult RunOnTerminal(const std::string& program, const std::vector<std::strin
 // The user a run with asOtherUser runs as: directories and files it needs
 // must belong to it.
 void GiveToOtherUser(const std::string& path);
+
+// A value of "Moltrax!" in the profile file at hostPath; nothing when it has
+// none.
+std::optional<std::string> Stored(const std::string& hostPath, const char* key);
 
 // The record file's lines for the result boxes of a run (moveable boxes on
 // the desktop, answered with their only button).
