@@ -169,7 +169,9 @@ TEST_F(MoltraxIni, TheNextRunRemovesTheTemporaryFileOfAKilledSave) {
     ASSERT_TRUE(writer.caught()) << "the writer was never caught in the middle of a save";
     ASSERT_TRUE(writer.Kill());
   }
-  GiveToOtherUser(Ini());
+  // The killed writer was the user too: its files are the user's, whatever
+  // moment of the save (before its mode was set) it was killed at.
+  for (const std::string& entry : Entries(dir_.path())) GiveToOtherUser(dir_ / entry);
   ASSERT_EQ(Entries(dir_.path()).size(), Installed().size() + 1) << "the killed save's file is there";
 
   const Outcome run = Run(kStatus);
