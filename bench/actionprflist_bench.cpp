@@ -86,16 +86,6 @@ void PublishProfiles(int cProfiles) {
   if (PublishActionPrfList(list.get(), nullptr, FALSE) != NO_ERROR) std::abort();
 }
 
-// The hook's match: the first active, undeleted profile with the box's text.
-const ActionPrf* MatchProfile(const ActionPrfList* pList, const char* pszText) {
-  const ActionPrf* pMatch = nullptr;
-  WalkActionPrfList(pList, [&](const ActionPrf* pPrf, ULONG) {
-    if (pPrf->fActive && !pPrf->fDeleted && std::strcmp(pPrf->szMessage, pszText) == 0) pMatch = pPrf;
-    return pMatch == nullptr;
-  });
-  return pMatch;
-}
-
 void BM_GetAndFreeSharedBlock(benchmark::State& state) {
   for (auto _ : state) {
     PVOID pv = nullptr;
@@ -120,7 +110,7 @@ void BM_WalkWithoutMatch(benchmark::State& state) {
   PublishProfiles(static_cast<int>(state.range(0)));
   PVOID pv = nullptr;
   if (DosGetNamedSharedMem(&pv, SHAREMEM_ACTIONPRFLIST, PAG_READ | PAG_WRITE) != NO_ERROR) std::abort();
-  for (auto _ : state) benchmark::DoNotOptimize(MatchProfile(static_cast<const ActionPrfList*>(pv), kBoxText));
+  for (auto _ : state) benchmark::DoNotOptimize(FindActiveActionPrf(static_cast<const ActionPrfList*>(pv), kBoxText));
   DosFreeMem(pv);
 }
 BENCHMARK(BM_WalkWithoutMatch)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
@@ -134,7 +124,7 @@ void BM_WholeLookUp(benchmark::State& state) {
     if (DosGetNamedSharedMem(&pv, SHAREMEM_ACTIONPRFLIST, PAG_READ | PAG_WRITE) != NO_ERROR ||
         DosOpenMutexSem(SEM_UPDATE, &hmtx) != NO_ERROR || DosRequestMutexSem(hmtx, UPDATE_MUTEX_TIMEOUT) != NO_ERROR)
       std::abort();
-    benchmark::DoNotOptimize(MatchProfile(static_cast<const ActionPrfList*>(pv), kBoxText));
+    benchmark::DoNotOptimize(FindActiveActionPrf(static_cast<const ActionPrfList*>(pv), kBoxText));
     DosReleaseMutexSem(hmtx);
     DosCloseMutexSem(hmtx);
     DosFreeMem(pv);

@@ -29,8 +29,11 @@ inline ULONG ActionPrfListBound(const ActionPrfList* pList) {
 inline bool IsWholeActionPrf(const BYTE* pbList, ULONG off, ULONG cbBound) {
   if (off > cbBound || cbBound - off < ACTIONPRF_MINCB) return false;
   const ULONG cb = reinterpret_cast<const ActionPrf*>(pbList + off)->cb;
-  return cb >= ACTIONPRF_MINCB && cb <= cbBound - off &&
-         std::memchr(pbList + off + ACTIONPRF_FIXEDCB, 0, cb - ACTIONPRF_FIXEDCB) != nullptr;
+  if (cb < ACTIONPRF_MINCB || cb > cbBound - off) return false;
+  // A record's last byte is the text's NUL or a zeroed spare byte behind it,
+  // so one load usually settles it; only a record with used spare bytes is
+  // searched.
+  return pbList[off + cb - 1] == 0 || std::memchr(pbList + off + ACTIONPRF_FIXEDCB, 0, cb - ACTIONPRF_FIXEDCB) != nullptr;
 }
 
 // Calls visit(const ActionPrf* pPrf, ULONG offset) for each whole record in
@@ -57,4 +60,19 @@ ActionPrfWalk WalkActionPrfList(const ActionPrfList* pList, Visit&& visit) {
 // The whole records of a list and its used size behind the last of them.
 inline ActionPrfWalk MeasureActionPrfList(const ActionPrfList* pList) {
   return WalkActionPrfList(pList, [](const ActionPrf*, ULONG) { return true; });
+}
+
+// The first active, not deleted profile whose text is exactly pszText (the
+// recognition hook's match). The text's length is taken once, so each record
+// costs a bounded compare that stops at the first differing byte.
+inline const ActionPrf* FindActiveActionPrf(const ActionPrfList* pList, PCSZ pszText) {
+  const ULONG cbText = static_cast<ULONG>(std::strlen(pszText)) + 1;
+  const ActionPrf* pMatch = nullptr;
+  WalkActionPrfList(pList, [&](const ActionPrf* pPrf, ULONG) {
+    if (pPrf->fActive && !pPrf->fDeleted && pPrf->cb - ACTIONPRF_FIXEDCB >= cbText &&
+        std::memcmp(pPrf->szMessage, pszText, cbText) == 0)
+      pMatch = pPrf;
+    return pMatch == nullptr;
+  });
+  return pMatch;
 }

@@ -30,16 +30,6 @@ bool IsMessageBox(HWND hwnd) {
   return WinWindowFromID(hwnd, MBID_ICON_CHILD) != NULLHANDLE && WinWindowFromID(hwnd, MBID_TEXT_CHILD) != NULLHANDLE;
 }
 
-// The first active, not deleted profile whose text is exactly pszText.
-const ActionPrf* FindActionPrf(const ActionPrfList* pList, PCSZ pszText) {
-  const ActionPrf* pMatch = nullptr;
-  WalkActionPrfList(pList, [&](const ActionPrf* pPrf, ULONG) {
-    if (pPrf->fActive && !pPrf->fDeleted && std::strcmp(pPrf->szMessage, pszText) == 0) pMatch = pPrf;
-    return pMatch == nullptr;
-  });
-  return pMatch;
-}
-
 void PostMatchingAction(HWND hwnd, PCSZ pszText) {
   SharedBlockAccess block(SHAREMEM_ACTIONPRFLIST);
   if (!block.ok()) return;
@@ -47,7 +37,7 @@ void PostMatchingAction(HWND hwnd, PCSZ pszText) {
   if (!mutex.ok()) return;
   MutexOwnership ownership(mutex.handle(), UPDATE_MUTEX_TIMEOUT);
   if (!ownership.owned()) return;
-  if (const ActionPrf* pPrf = FindActionPrf(block.list(), pszText))
+  if (const ActionPrf* pPrf = FindActiveActionPrf(block.list(), pszText))
     WinPostMsg(hwnd, WM_BUTTONACTION, MPFROMLONG(WM_BUTTONACTION), MPFROM2SHORT(pPrf->ulButtonId, pPrf->ulAction));
 }
 

@@ -331,6 +331,8 @@ std::vector<CorruptCase> CorruptCases() {
       {"cb past the end", Corrupt(200, 2, {good, head(147, "B")}), {1, 54}},
       {"cb 0xFFFFFFFF", Corrupt(200, 2, {good, head(0xFFFFFFFF, "B")}), {1, 54}},
       {"no NUL inside cb", Corrupt(200, 2, {good, noNul}), {1, 54}},
+      {"spare bytes in use behind the NUL", Corrupt(200, 2, {good, RecordBytes({46, 6, 0, 1, 0, 0, 0, "B", 'x'})}),
+       {2, 100}},
       {"ulCount beyond the records", Corrupt(200, 5, {good, good}), {2, 100}},
       {"ulCount beyond the bound", Corrupt(100, 5, {good, good}), {2, 100}},
       {"cbCommitted 0", Corrupt(0, 1, {good}, 54), {0, 8}},
@@ -363,6 +365,35 @@ TEST(WalkActionPrfList, StopsWhenTheVisitSaysSo) {
   const ActionPrfWalk walk = WalkActionPrfList(block.list(), [](const ActionPrf*, ULONG off) { return off < 54; });
   EXPECT_EQ(walk.ulCount, 2u);
   EXPECT_EQ(walk.cbUsed, 100u);
+}
+
+TEST(FindActiveActionPrf, MatchesTheWholeTextOfTheFirstActiveRecord) {
+  const auto rec = [](ULONG cb, ULONG fActive, ULONG fDeleted, const std::string& text, BYTE spare = 0) {
+    return RecordBytes({cb, 6, ACTION_PRESS, fActive, 0, 0, fDeleted, text, spare});
+  };
+  // Offsets 8, 38, 68, 99, 131, 164 and 196.
+  ExactBlock block(Corrupt(300, 7,
+                           {rec(30, 0, 0, "A"), rec(30, 1, 1, "A"), rec(31, 1, 0, "AB"), rec(32, 1, 0, "ABC"),
+                            rec(33, 1, 0, "A", 'x'), rec(32, 1, 0, "AB", 'y'), rec(30, 1, 0, "B")}));
+  const struct {
+    const char* text;
+    LONG offMatch;  // -1: none
+  } cases[] = {
+      {"A", 131},   // skips the inactive and the deleted record; spare bytes behind the NUL do not matter
+      {"AB", 68},   // a longer record text starting alike is no match, nor a shorter one
+      {"ABC", 99},
+      {"B", 196},
+      {"ABCD", -1},  // longer than every record's text area
+      {"", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const ActionPrf* pPrf = FindActiveActionPrf(block.list(), c.text);
+    const LONG off = pPrf ? static_cast<LONG>(reinterpret_cast<const BYTE*>(pPrf) -
+                                              reinterpret_cast<const BYTE*>(block.list()))
+                          : -1;
+    EXPECT_EQ(off, c.offMatch);
+  }
 }
 
 TEST(ActionPrfList, OperationsCutACorruptListAtItsFirstBrokenRecord) {
