@@ -38,9 +38,12 @@ PCSZ Keep(std::string value) {
 }  // namespace
 
 // The user's profile lives under the XDG configuration directory.
-std::string os2::DefaultUserProfileDirectory() {
+std::string os2::DefaultUserProfileDirectory() { return UserConfigHomeDirectory().path + "/os2"; }
+
+os2::UserConfigHome os2::UserConfigHomeDirectory() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
-  return (config && config[0] == '/' ? std::string(config) : HomeDirectory() + "/.config") + "/os2";
+  if (config && config[0] == '/') return {config, false};
+  return {HomeDirectory() + "/.config", true};
 }
 
 extern "C" APIRET APIENTRY DosScanEnv(PCSZ pszName, PCSZ* ppszValue) {

@@ -10,4 +10,13 @@ namespace os2 {
 // may not exist yet on a new account.
 std::string DefaultUserProfileDirectory();
 
+// The XDG configuration directory that holds it, and whether it is the
+// default one under the home directory (XDG_CONFIG_HOME not set), which a new
+// account may not have yet either.
+struct UserConfigHome {
+  std::string path;
+  bool isDefault;
+};
+UserConfigHome UserConfigHomeDirectory();
+
 }  // namespace os2

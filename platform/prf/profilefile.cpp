@@ -30,12 +30,23 @@ bool IsDirectory(const std::string& path) {
 }
 
 // The user's profile directory when it is still to be made: missing, in a
-// directory that exists.
+// configuration directory that exists, or in the default one (~/.config) that
+// a new account may lack, in a home directory that exists. A configuration
+// directory the user named himself is never made.
 bool IsUserProfileDirectoryToMake(const std::string& directory) {
   namespace fs = std::filesystem;
-  const fs::path own = fs::path(os2::DefaultUserProfileDirectory()).lexically_normal();
-  return fs::path(directory).lexically_normal() == own && !IsDirectory(directory) &&
-         IsDirectory(own.parent_path());
+  const os2::UserConfigHome config = os2::UserConfigHomeDirectory();
+  const fs::path own = (fs::path(config.path) / "os2").lexically_normal();
+  if (fs::path(directory).lexically_normal() != own || IsDirectory(directory)) return false;
+  return IsDirectory(config.path) || (config.isDefault && IsDirectory(own.parent_path().parent_path()));
+}
+
+// Makes the user's profile directory, and the configuration directory above
+// it when that is missing, both private to the user as XDG asks.
+bool MakeUserProfileDirectory(const std::string& directory) {
+  const std::string config = DirectoryOf(directory);
+  if (!IsDirectory(config) && mkdir(config.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  return mkdir(directory.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
 // A file descriptor closed on every way out.
@@ -141,8 +152,7 @@ std::variant<std::unique_ptr<ProfileReplacement>, USHORT> ProfileReplacement::Pr
   if (auto* error = std::get_if<USHORT>(&target)) return *error;
   const auto& [path, existing] = std::get<Target>(target);
   const std::string directory = DirectoryOf(path);
-  if (IsUserProfileDirectoryToMake(directory) && mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST)
-    return CreateError(errno);
+  if (IsUserProfileDirectoryToMake(directory) && !MakeUserProfileDirectory(directory)) return CreateError(errno);
   RemoveStaleTempFiles(path);
   // A new file gets the mode of any new file; an existing one keeps its own,
   // which the new file gets only once it is written.

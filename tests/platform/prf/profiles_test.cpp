@@ -431,9 +431,30 @@ TEST_F(Profile, TheUserProfileDirectoryIsMadeByTheFirstWriteInIt) {
   EXPECT_EQ(Open(dir_ / "config/other/MOLTRAX.INI"), NULLHANDLE);
   EXPECT_EQ(LastError(), PMERR_OPENING_INI_FILE);
   ScopedEnv noConfig("XDG_CONFIG_HOME", dir_ / "none/config");
-  EXPECT_EQ(Open(dir_ / "none/config/os2/MOLTRAX.INI"), NULLHANDLE) << "its parents are not made";
+  EXPECT_EQ(Open(dir_ / "none/config/os2/MOLTRAX.INI"), NULLHANDLE) << "a configuration directory named is not made";
   EXPECT_EQ(LastError(), PMERR_OPENING_INI_FILE);
   EXPECT_FALSE(fs::exists(dir_ / "none"));
+}
+
+// Without XDG_CONFIG_HOME a new account may lack ~/.config as well: the first
+// write makes both, private to the user, but nothing above the home directory.
+TEST_F(Profile, ANewAccountGetsItsConfigurationDirectoryToo) {
+  fs::create_directory(dir_ / "home");
+  ScopedEnv home("HOME", dir_ / "home");
+  ScopedEnv noConfig("XDG_CONFIG_HOME", std::nullopt);
+  const std::string profileDir = dir_ / "home/.config/os2";
+  hini_ = Open(profileDir + "/MOLTRAX.INI");
+  ASSERT_NE(hini_, NULLHANDLE);
+  ASSERT_TRUE(Write("App", "Key", "v"));
+  ASSERT_TRUE(Close());
+  EXPECT_EQ(ModeOf(dir_ / "home/.config"), 0700u);
+  EXPECT_EQ(ModeOf(profileDir), 0700u);
+  EXPECT_EQ(Entries(profileDir), std::vector<std::string>{"MOLTRAX.INI"});
+
+  ScopedEnv noHome("HOME", dir_ / "gone");
+  EXPECT_EQ(Open(dir_ / "gone/.config/os2/MOLTRAX.INI"), NULLHANDLE) << "no home, nothing made";
+  EXPECT_EQ(LastError(), PMERR_OPENING_INI_FILE);
+  EXPECT_FALSE(fs::exists(dir_ / "gone"));
 }
 
 }  // namespace

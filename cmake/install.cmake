@@ -1,0 +1,41 @@
+# The installed layout: one program directory, as the program expects its
+# files beside it (MOLTRAX, the hook host and library, the language library,
+# the platform's libraries and programs, the system libraries below sysdll),
+# and a `moltrax` command on PATH that is the program itself.
+include(GNUInstallDirs)
+set(MOLTRAX_INSTALL_DIR lib/moltrax)
+
+install(TARGETS moltrax mltrxhk pmmsgbox
+        RUNTIME DESTINATION ${MOLTRAX_INSTALL_DIR})
+install(TARGETS mltrxdll mltrxeng os2base os2pm os2prf os2x11
+        LIBRARY DESTINATION ${MOLTRAX_INSTALL_DIR})
+install(TARGETS sysdll_pmviop sysdll_pmshapi sysdll_pmwpmri
+        LIBRARY DESTINATION ${MOLTRAX_INSTALL_DIR}/sysdll)
+
+# A symbolic link keeps the program's exit status and arguments as they are;
+# the program finds its directory from its own executable, not from argv[0].
+install(CODE "
+  file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+  file(CREATE_LINK ../${MOLTRAX_INSTALL_DIR}/MOLTRAX
+       \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/moltrax\" SYMBOLIC)
+")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME moltrax)
+set(CPACK_PACKAGE_VERSION 2.0.0)
+set(CPACK_PACKAGE_CONTACT "Moltrax! developers <moltrax@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "answers the system's confirmation message boxes for the user")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Moltrax! watches the message boxes of every Presentation Manager program on the desktop. When a box whose text
+equals an active action profile gets the focus, it presses, defaults or disables the profile's button.
+It has a command line for scripts and a settings notebook to manage the profiles.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The private libraries of the program directory satisfy each other; only
+# the system's libraries become dependencies.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_INSTALL_PREFIX}/${MOLTRAX_INSTALL_DIR})
+# The drawing libraries are loaded when a window is first drawn, so no
+# binary names fontconfig and freetype; the fonts are looked up by family.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfontconfig1, libfreetype6, fonts-dejavu-core, fonts-liberation2")
+include(CPack)
