@@ -175,7 +175,7 @@ PActionPrf FindPredefinedActionPrf(PActionPrfList pList, ULONG ulPredefinedId) {
   if (!pList) return nullptr;
   PActionPrf pFound = nullptr;
   WalkActionPrfList(pList, [&](const ActionPrf* pPrf, ULONG off) {
-    if (pPrf->ulPredefinedId == ulPredefinedId) pFound = reinterpret_cast<PActionPrf>(Bytes(pList) + off);
+    if (pPrf->ulPredefinedId == ulPredefinedId && !pPrf->fDeleted) pFound = reinterpret_cast<PActionPrf>(Bytes(pList) + off);
     return pFound == nullptr;
   });
   return pFound;

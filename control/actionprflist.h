@@ -27,7 +27,7 @@ PActionPrf AppendActionPrf(PActionPrfList pList, const ActionPrf* pTemplate);
 // stored. Returns the used size afterwards; 0 for a null list.
 ULONG CompactActionPrfList(PActionPrfList pList);
 
-// The first record, deleted or not, with this ulPredefinedId; null if none.
+// The first record with this ulPredefinedId that is not deleted; null if none.
 PActionPrf FindPredefinedActionPrf(PActionPrfList pList, ULONG ulPredefinedId);
 
 // Copies the list over the named shared block, creating the block when

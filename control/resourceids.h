@@ -22,9 +22,19 @@
 #define IDM_NAMED_OBJECTS 0x32E      // the directory %s of the named objects cannot be used
 #define IDM_LIST_DAMAGED 0x32F       // the stored list was damaged: %u kept, a copy in %s
 #define IDM_GUI_ACTIVE 0x330
+#define IDM_TEST_TITLE 0x314          // title of the test's boxes
+#define IDM_TEST_SESSION_TITLE 0x315  // a test session's title, its name appended
+#define IDM_TEST_QUESTION 0x333
+#define IDM_TEST_GO_ON 0x334
+#define IDM_TEST_CREATED 0x335
+#define IDM_TEST_CLOSE_THEM 0x336
+#define IDM_TEST_ACTIVATE 0x337       // the label of a predefined profile for %s
+#define IDM_TEST_YES_NO_CANCEL 0x338
+#define IDM_TEST_NOT_STARTED 0x33A    // the sessions that could not be started follow
 
 // Strings (RT_STRING)
 #define IDS_SETTINGS_TITLE 0x130
+#define IDS_SESSION_NAME_FIRST 0x160  // 0x160 to 0x163: the names of the test's session types
 
 // Resource kinds of LoadResText
 #define RESTEXT_STRING 5    // RT_STRING

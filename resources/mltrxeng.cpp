@@ -126,4 +126,5 @@ OS2_RESOURCES(
                 "or press Cancel to cancel the test."),
     OS2_MESSAGE(825,
                 "Moltrax! is not active. You must first activate Moltrax! before testing the "
-                "predefined action profiles for closing text sessions."));
+                "predefined action profiles for closing text sessions."),
+    OS2_MESSAGE(826, "\rThe following text session(s) could not be started:\r\r"));

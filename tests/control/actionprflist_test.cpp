@@ -275,14 +275,17 @@ TEST(CompactActionPrfList, DropsDeletedRecordsAndPredefinedTexts) {
   EXPECT_EQ(QueryActionPrfListSize(list.get()), expected.size());
 }
 
-TEST(FindPredefinedActionPrf, FindsTheFirstRecordWithTheIdDeletedOrNot) {
+// A deleted record is shown nowhere, so the user is never asked about it.
+TEST(FindPredefinedActionPrf, FindsTheFirstRecordWithTheIdThatIsNotDeleted) {
   const Rec user = {45, 6, ACTION_PRESS, 1, 0, 0, 0, ""};
   const Rec deleted = {31, 6, ACTION_PRESS, 1, 1, 0x801, 1, "Hi"};
   const Rec live = {31, 7, ACTION_PRESS, 1, 1, 0x801, 0, "Hi"};
   const Rec other = {29, 6, ACTION_PRESS, 1, 1, 0x800, 0, ""};
   PrivateList list(ListBytes(4096, 4, {RecordBytes(user), RecordBytes(deleted), RecordBytes(live), RecordBytes(other)}));
-  EXPECT_EQ(reinterpret_cast<BYTE*>(FindPredefinedActionPrf(list.get(), 0x801)), list.bytes() + 8 + 45);
+  EXPECT_EQ(reinterpret_cast<BYTE*>(FindPredefinedActionPrf(list.get(), 0x801)), list.bytes() + 8 + 45 + 31);
   EXPECT_EQ(reinterpret_cast<BYTE*>(FindPredefinedActionPrf(list.get(), 0x800)), list.bytes() + 8 + 45 + 31 + 31);
+  PrivateList onlyDeleted(ListBytes(4096, 1, {RecordBytes(deleted)}));
+  EXPECT_EQ(FindPredefinedActionPrf(onlyDeleted.get(), 0x801), nullptr);
   EXPECT_EQ(FindPredefinedActionPrf(list.get(), 0x802), nullptr);
 }
 

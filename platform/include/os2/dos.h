@@ -167,6 +167,9 @@ typedef PID* PPID;
 #define SSF_TYPE_FULLSCREEN 1
 #define SSF_TYPE_WINDOWABLEVIO 2
 #define SSF_TYPE_PM 3
+#define SSF_TYPE_VDM 4
+#define SSF_TYPE_WINDOWEDVDM 7
+#define SSF_TRACEOPT_NONE 0
 
 // The session manager's start data, fields in OS/2's order. OS/2's structure
 // is 60 bytes with 32-bit pointers; here the pointers are the host's, so the
