@@ -20,6 +20,14 @@ install(CODE "
        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/moltrax\" SYMBOLIC)
 ")
 
+# The menu entry opens the settings notebook. The login entry restores the
+# last state (moltrax /Initialize); it is installed beside the program, not
+# among the system's autostart entries, so each user enables it himself by
+# copying it to ~/.config/autostart (README and moltrax(1) say how).
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/moltrax.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/moltrax-autostart.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/moltrax/autostart RENAME moltrax.desktop)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME moltrax)
 set(CPACK_PACKAGE_VERSION 2.0.0)
