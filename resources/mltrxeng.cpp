@@ -1,8 +1,19 @@
-// MLTRXENG: the English texts of Moltrax!, in code page 437. A carriage
+// MLTRXENG: the English texts, menus and placeholder icon of Moltrax!, in code page 437. A carriage
 // return ("\r") is the line break of a message box; "\xFA" is the middle dot
 // and "\xAE" / "\xAF" are the guillemets. A literal is split where an escape
 // would otherwise swallow the hex digits behind it.
+#include <iterator>
+
 #include "os2.h"
+
+namespace {
+
+// The first picture of the Session page's status icon, which the program
+// replaces at once: one pel, black.
+constexpr const char* kPlaceholderRows[] = {"#"};
+constexpr OS2POINTERART kPlaceholder = {1, 1, 0, 0, kPlaceholderRows, std::size(kPlaceholderRows)};
+
+}  // namespace
 
 OS2_RESOURCES(
     // Status line of the Session page.
@@ -126,4 +137,6 @@ OS2_RESOURCES(
                 "or press Cancel to cancel the test."),
     OS2_MESSAGE(825,
                 "Moltrax! is not active. You must first activate Moltrax! before testing the "
-                "predefined action profiles for closing text sessions."));
+                "predefined action profiles for closing text sessions."),
+
+    OS2_RESOURCE(RT_POINTER, 256, kPlaceholder));
