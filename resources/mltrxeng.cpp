@@ -13,6 +13,25 @@ namespace {
 constexpr const char* kPlaceholderRows[] = {"#"};
 constexpr OS2POINTERART kPlaceholder = {1, 1, 0, 0, kPlaceholderRows, std::size(kPlaceholderRows)};
 
+// The context menus of the Actions page's two profile lists.
+constexpr OS2MENUITEM kDefinedMenuItems[] = {
+    {MIS_TEXT, 0, 593, "~New..."},
+    {MIS_TEXT, 0, 594, "~Activate"},
+    {MIS_TEXT, 0, 595, "~Edit..."},
+    {MIS_TEXT, 0, 596, "~Copy..."},
+    {MIS_TEXT, 0, 597, "~Delete..."},
+    {MIS_TEXT, MIA_DISABLED, 598, "~Sniffer..."},
+};
+constexpr OS2MENUTEMPLATE kDefinedMenu = {437, "8.Helv", kDefinedMenuItems, std::size(kDefinedMenuItems)};
+
+constexpr OS2MENUITEM kActiveMenuItems[] = {
+    {MIS_TEXT, 0, 609, "De~activate"},
+    {MIS_TEXT, 0, 610, "~Edit..."},
+    {MIS_TEXT, 0, 611, "~Delete..."},
+    {MIS_TEXT, 0, 612, "~Test..."},
+};
+constexpr OS2MENUTEMPLATE kActiveMenu = {437, "8.Helv", kActiveMenuItems, std::size(kActiveMenuItems)};
+
 }  // namespace
 
 OS2_RESOURCES(
@@ -139,4 +158,6 @@ OS2_RESOURCES(
                 "Moltrax! is not active. You must first activate Moltrax! before testing the "
                 "predefined action profiles for closing text sessions."),
 
+    OS2_RESOURCE(RT_MENU, 592, kDefinedMenu),
+    OS2_RESOURCE(RT_MENU, 608, kActiveMenu),
     OS2_RESOURCE(RT_POINTER, 256, kPlaceholder));

@@ -2,7 +2,9 @@
 // library, byte for byte in code page 437.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
+#include <vector>
 #include <string>
 
 #include "os2.h"
@@ -101,6 +103,55 @@ TEST_F(ResourceLibrary, TextsAreTheExactBytes) {
   for (const Case& c : cases) {
     EXPECT_EQ(Load(c.type, c.id), c.text) << (c.type == RT_STRING ? "string " : "message ") << c.id;
   }
+}
+
+// The context menus of the Actions page: their items in order, with their
+// texts and which of them is disabled.
+TEST_F(ResourceLibrary, MenusHoldTheProfileCommands) {
+  HAB hab = WinInitialize(0);
+  HMQ hmq = WinCreateMsgQueue(hab, 0);
+  struct Item {
+    USHORT id;
+    std::string text;
+    bool disabled;
+  };
+  const std::map<ULONG, std::vector<Item>> menus = {
+      {592,
+       {{593, "~New...", false},
+        {594, "~Activate", false},
+        {595, "~Edit...", false},
+        {596, "~Copy...", false},
+        {597, "~Delete...", false},
+        {598, "~Sniffer...", true}}},
+      {608, {{609, "De~activate", false}, {610, "~Edit...", false}, {611, "~Delete...", false}, {612, "~Test...", false}}},
+  };
+  const HWND owner = WinCreateWindow(HWND_DESKTOP, WC_STATIC, "", 0, 0, 0, 10, 10, NULLHANDLE, HWND_TOP, 1, nullptr,
+                                     nullptr);
+  for (const auto& [id, items] : menus) {
+    const HWND menu = WinLoadMenu(owner, hmod_, id);
+    ASSERT_NE(menu, NULLHANDLE) << id;
+    EXPECT_EQ(WinQueryWindow(menu, QW_OWNER), owner);
+    EXPECT_EQ(WinQueryWindowUShort(menu, QWS_ID), id);
+    char font[32] = "";
+    ULONG found = 0;
+    EXPECT_GT(WinQueryPresParam(menu, PP_FONTNAMESIZE, 0, &found, sizeof font, font, QPF_NOINHERIT), 0u);
+    EXPECT_STREQ(font, "8.Helv");
+    ASSERT_EQ(LONGFROMMR(WinSendMsg(menu, MM_QUERYITEMCOUNT, MPVOID, MPVOID)), items.size()) << id;
+    for (size_t i = 0; i < items.size(); ++i) {
+      EXPECT_EQ(SHORT1FROMMR(WinSendMsg(menu, MM_ITEMIDFROMPOSITION, MPFROMSHORT(i), MPVOID)), items[i].id);
+      char text[64] = "";
+      WinSendMsg(menu, MM_QUERYITEMTEXT, MPFROM2SHORT(items[i].id, sizeof text), MPFROMP(text));
+      EXPECT_EQ(text, items[i].text);
+      EXPECT_EQ(LONGFROMMR(WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(items[i].id, FALSE),
+                                      MPFROMSHORT(MIA_DISABLED))),
+                items[i].disabled ? ULONG{MIA_DISABLED} : 0u)
+          << items[i].id;
+    }
+    WinDestroyWindow(menu);
+  }
+  WinDestroyWindow(owner);
+  WinDestroyMsgQueue(hmq);
+  WinTerminate(hab);
 }
 
 }  // namespace
