@@ -166,8 +166,10 @@ typedef struct _FRAMECDATA {
 #define MRFROMLONG(l) ((MRESULT)(std::uintptr_t)(ULONG)(l))
 #define MRFROMSHORT(s) ((MRESULT)(std::uintptr_t)(USHORT)(s))
 #define MRFROMP(p) ((MRESULT)(p))
+#define MRFROM2SHORT(s1, s2) ((MRESULT)(std::uintptr_t)(((ULONG)(USHORT)(s1)) | (((ULONG)(USHORT)(s2)) << 16)))
 #define LONGFROMMR(mr) ((ULONG)(std::uintptr_t)(mr))
 #define SHORT1FROMMR(mr) ((USHORT)(std::uintptr_t)(mr))
+#define SHORT2FROMMR(mr) ((USHORT)(((std::uintptr_t)(mr)) >> 16))
 
 // ---- Predefined windows and class names -------------------------------------
 
@@ -483,6 +485,33 @@ typedef struct _FRAMECDATA {
 #define DT_MNEMONIC 0x00002000
 #define DT_WORDBREAK 0x00004000
 #define DT_ERASERECT 0x00008000
+
+// ---- Entry fields ------------------------------------------------------------------
+// One line of code page 437 text, every byte kept (a carriage return shows
+// as the PC's glyph for it). Notifications go to the owner as WM_CONTROL
+// with MPFROM2SHORT(id, EN_*) and the field's window in mp2.
+
+#define ES_LEFT 0x0000
+#define ES_AUTOSCROLL 0x0004  // the text scrolls sideways to keep the cursor in view
+#define ES_MARGIN 0x0008      // a sunken border and a margin round the text
+#define ES_READONLY 0x0020
+
+#define EM_QUERYCHANGED 0x0140  // changed since the last query (this or the text's)
+#define EM_QUERYSEL 0x0141      // MRFROM2SHORT(first, end) of the selection
+#define EM_SETSEL 0x0142        // mp1 MPFROM2SHORT(anchor, cursor)
+#define EM_SETTEXTLIMIT 0x0143  // mp1 the most characters typing or pasting may make
+#define EM_CUT 0x0144
+#define EM_COPY 0x0145
+#define EM_CLEAR 0x0146
+#define EM_PASTE 0x0147
+#define EM_QUERYFIRSTCHAR 0x0148  // the first character in view
+#define EM_QUERYREADONLY 0x014A
+#define EM_SETREADONLY 0x014B
+#define EM_SETINSERTMODE 0x014C  // mp1 TRUE: insert, FALSE: overwrite; the previous mode
+
+#define EN_SETFOCUS 0x0001
+#define EN_KILLFOCUS 0x0002
+#define EN_CHANGE 0x0004
 
 // ---- Menus ---------------------------------------------------------------------------
 // A menu's items are in its template (os2/module.h, RT_MENU). A pop-up menu
