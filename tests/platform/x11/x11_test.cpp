@@ -558,4 +558,41 @@ TEST_F(OnX, AClientKilledLeavesNothingAndAServerThatGoesEndsItsClients) {
   EXPECT_EQ(*status, 1);
 }
 
+// A pop-up menu is an override-redirect window of its own that takes the
+// keyboard while it shows; a click elsewhere closes it without reaching the
+// window under it, and afterwards that window gets its clicks again.
+TEST_F(OnX, APopupMenuIsAnOverrideRedirectWindowWithTheKeysAndAClickElsewhereClosesIt) {
+  ChildProcess child({BinPath("x11_menu_child")}, x_.Env());
+  ASSERT_EQ(child.ReadLine(), "ready");
+  const std::string frame = x_.WaitForWindow("MenuOnX");
+  ASSERT_TRUE(x_.WaitForFocus(frame));
+  auto popup = [&] {
+    EXPECT_TRUE(x_.Run({"xdotool", "mousemove", "--window", frame, "150", "100", "click", "3"}));
+    EXPECT_EQ(child.ReadLine(), "popup");
+    return x_.WaitForWindow("MenuOnX menu");
+  };
+
+  const std::string menu = popup();
+  ASSERT_FALSE(menu.empty());
+  std::optional<std::string> info = x_.Run({"xwininfo", "-id", menu});
+  ASSERT_TRUE(info);
+  EXPECT_THAT(*info, HasSubstr("Override Redirect State: yes"));
+  ASSERT_TRUE(x_.WaitForFocus(menu));
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "Down", "Return"}));
+  EXPECT_EQ(child.ReadLine(), "menuend 592");
+  EXPECT_EQ(child.ReadLine(), "command 594 2");
+
+  ASSERT_FALSE(popup().empty());
+  ASSERT_TRUE(x_.Run({"xdotool", "mousemove", "--window", frame, "20", "170", "click", "1"}));
+  EXPECT_EQ(child.ReadLine(), "menuend 592");
+  ASSERT_TRUE(x_.Run({"xdotool", "mousemove", "--window", frame, "30", "170", "click", "1"}));
+  EXPECT_EQ(child.ReadLine(), "button1down");
+
+  ASSERT_FALSE(popup().empty());
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "Escape"}));
+  EXPECT_EQ(child.ReadLine(), "menuend 592");
+  child.Kill(SIGTERM);
+  child.Wait();
+}
+
 }  // namespace
