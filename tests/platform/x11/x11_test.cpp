@@ -498,6 +498,31 @@ TEST_F(ClipboardOnX, TextSetByOnePmProcessIsReadByAnotherAndByXClientsAsUtf8) {
   EXPECT_EQ(ClipboardUtf8(x_.display()), std::nullopt);
 }
 
+// Text typed on the X keyboard into an entry field, cut, copied and pasted
+// through the X CLIPBOARD selection that every X client shares.
+TEST_F(ClipboardOnX, AnEntryFieldCutsCopiesAndPastesThroughTheXClipboard) {
+  ChildProcess field({BinPath("x11_entry_child")}, x_.Env());
+  ASSERT_EQ(field.ReadLine(), "ready");
+  ASSERT_TRUE(x_.WaitForFocus(x_.WaitForWindow("EntryOnX")));
+  ASSERT_TRUE(x_.Run({"xdotool", "type", "hello world"}));
+  ASSERT_TRUE(field.WaitForLine("text hello world"));
+
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "shift+Home", "ctrl+Insert"}));
+  std::optional<std::string> copied;
+  for (int i = 0; i < 100 && (copied = ClipboardUtf8(x_.display())) != "hello world"; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(copied, "hello world");
+
+  auto other = Start();
+  ASSERT_EQ(Ask(*other, "set 6f7468657221"), "done");  // "other!"
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "End", "shift+Insert"}));
+  EXPECT_TRUE(field.WaitForLine("text hello worldother!"));
+
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "shift+Home", "shift+Delete"}));
+  EXPECT_TRUE(field.WaitForLine("text "));
+  EXPECT_EQ(Ask(*other, "get"), "text 68656c6c6f20776f726c646f7468657221");  // what was cut
+}
+
 // ---- Icons ------------------------------------------------------------------------------
 
 // The window's _NET_WM_ICON as xprop shows it (its size, then its pixels as
