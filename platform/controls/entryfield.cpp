@@ -4,8 +4,9 @@
 // insert and overwrite; Shift+Delete cuts, Ctrl+Insert copies and
 // Shift+Insert pastes, through the clipboard (CF_TEXT). Mouse button 1 puts
 // the cursor and drags a selection; a double click selects a word. Typing
-// and pasting stop at the text limit (EM_SETTEXTLIMIT, 32 at first); a text
-// set by the program is kept whole. Every change of the text sends EN_CHANGE
+// and pasting stop at the text limit (EM_SETTEXTLIMIT, 32 at first) and,
+// without ES_AUTOSCROLL, where the field is full; a text set by the program
+// is kept whole (the view then follows the cursor in any field). Every change of the text sends EN_CHANGE
 // to the owner, the focus coming and going EN_SETFOCUS and EN_KILLFOCUS.
 #include <algorithm>
 #include <cstring>
@@ -70,13 +71,29 @@ void Changed(HWND hwnd, EntryFieldData& data) {
   Notify(hwnd, EN_CHANGE);
 }
 
-// Replaces the selection by the text, as much of it as the limit leaves
-// room for; false when nothing changed.
+// How much of the text fits between the rest of the field's text into the
+// field's width: a field without ES_AUTOSCROLL never scrolls, so it takes
+// no more than it shows.
+size_t FittingPart(HWND hwnd, const EntryFieldData& data, std::string_view text) {
+  if (WinQueryWindowULong(hwnd, QWL_STYLE) & ES_AUTOSCROLL) return text.size();
+  const RECTL area = EntryTextArea(hwnd);
+  const std::string_view all(data.text);
+  const std::string rest = std::string(all.substr(0, SelFirst(data))) + std::string(all.substr(SelEnd(data)));
+  const TextMeasure measure(hwnd);
+  size_t n = text.size();
+  while (n > 0 && measure.Width(rest + std::string(text.substr(0, n))) > area.xRight - area.xLeft) --n;
+  return n;
+}
+
+// Replaces the selection by the text, as much of it as the limit (and the
+// width of a field that does not scroll) leaves room for; false when
+// nothing changed.
 bool ReplaceSelection(HWND hwnd, EntryFieldData& data, std::string_view text) {
   const LONG first = SelFirst(data), end = SelEnd(data);
   const LONG kept = Length(data) - (end - first);
   const LONG room = std::max<LONG>(0, static_cast<LONG>(data.limit) - kept);
   text = text.substr(0, std::min<size_t>(text.size(), room));
+  text = text.substr(0, FittingPart(hwnd, data, text));
   if (first == end && text.empty()) return false;
   data.text.replace(first, end - first, text);
   data.cursor = data.anchor = first + static_cast<LONG>(text.size());

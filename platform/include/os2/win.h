@@ -492,7 +492,7 @@ typedef struct _FRAMECDATA {
 // with MPFROM2SHORT(id, EN_*) and the field's window in mp2.
 
 #define ES_LEFT 0x0000
-#define ES_AUTOSCROLL 0x0004  // the text scrolls sideways to keep the cursor in view
+#define ES_AUTOSCROLL 0x0004  // the text scrolls sideways to keep the cursor in view; else typing stops when full
 #define ES_MARGIN 0x0008      // a sunken border and a margin round the text
 #define ES_READONLY 0x0020
 

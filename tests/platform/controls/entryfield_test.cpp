@@ -243,6 +243,25 @@ TEST_F(EntryField, TheTextScrollsToKeepTheCursorInView) {
   EXPECT_EQ(SHORT1FROMMR(WinSendMsg(field_, EM_QUERYFIRSTCHAR, MPVOID, MPVOID)), 0);
   Key(VK_END);
   EXPECT_EQ(SHORT1FROMMR(WinSendMsg(field_, EM_QUERYFIRSTCHAR, MPVOID, MPVOID)), first);
+
+  // Without ES_AUTOSCROLL typing stops where the field is full.
+  WinSetWindowBits(field_, QWL_STYLE, 0, ES_AUTOSCROLL);
+  WinSetWindowText(field_, "");
+  Type(std::string(60, 'W'));
+  const LONG kept = WinQueryWindowTextLength(field_);
+  EXPECT_GT(kept, 5);
+  EXPECT_LT(kept, 60);
+  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(field_, EM_QUERYFIRSTCHAR, MPVOID, MPVOID)), 0);
+  auto width = [this](LONG n) {
+    HPS hps = WinGetPS(field_);
+    POINTL box[TXTBOX_COUNT];
+    GpiQueryTextBox(hps, n, const_cast<PCH>(std::string(n, 'W').c_str()), TXTBOX_COUNT, box);
+    WinReleasePS(hps);
+    return box[TXTBOX_CONCAT].x;
+  };
+  const LONG textWidth = 200 - 2 * 3;  // inside the margin
+  EXPECT_LE(width(kept), textWidth);
+  EXPECT_GT(width(kept + 1), textWidth);
 }
 
 }  // namespace
