@@ -6,14 +6,15 @@
 // the cursor and drags a selection; a double click selects a word. Typing
 // and pasting stop at the text limit (EM_SETTEXTLIMIT, 32 at first) and,
 // without ES_AUTOSCROLL, where the field is full; a text set by the program
-// is kept whole (the view then follows the cursor in any field). Every change of the text sends EN_CHANGE
-// to the owner, the focus coming and going EN_SETFOCUS and EN_KILLFOCUS.
+// is kept whole (the view then follows the cursor in any field). Every
+// change of the text sends EN_CHANGE to the owner, the focus coming and
+// going EN_SETFOCUS and EN_KILLFOCUS.
+#include "entryfield.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <utility>
-
-#include "entryfield.h"
 
 namespace pm {
 namespace {
@@ -226,8 +227,7 @@ bool EditingKey(HWND hwnd, EntryFieldData& data, USHORT fs, USHORT vk) {
 MRESULT Char(HWND hwnd, EntryFieldData& data, MPARAM mp1, MPARAM mp2) {
   const USHORT fs = SHORT1FROMMP(mp1);
   if ((fs & KC_KEYUP) || !WinIsWindowEnabled(hwnd)) return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
-  if ((fs & KC_VIRTUALKEY) && !(fs & KC_ALT) && EditingKey(hwnd, data, fs, SHORT2FROMMP(mp2)))
-    return MRFROMLONG(TRUE);
+  if ((fs & KC_VIRTUALKEY) && !(fs & KC_ALT) && EditingKey(hwnd, data, fs, SHORT2FROMMP(mp2))) return MRFROMLONG(TRUE);
   const USHORT ch = SHORT1FROMMP(mp2);
   const bool control = (fs & KC_VIRTUALKEY) && SHORT2FROMMP(mp2) != VK_SPACE;  // Tab, Enter, Escape, ...
   if ((fs & KC_CHAR) && !(fs & (KC_CTRL | KC_ALT)) && !control && ch >= 0x20 && ch <= 0xFF) {

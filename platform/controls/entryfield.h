@@ -16,7 +16,7 @@ struct EntryFieldData {
   LONG cursor = 0;
   LONG firstChar = 0;  // the first character in view
   bool changed = false;
-  bool insert = true;  // insert mode; overwrite when not
+  bool insert = true;     // insert mode; overwrite when not
   bool dragging = false;  // mouse button 1 held down, extending the selection
 };
 

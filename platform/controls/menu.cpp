@@ -7,11 +7,12 @@
 // a click anywhere else closes it, as does the focus going elsewhere. When
 // it goes it sends WM_MENUEND to its owner, and a chosen item that is not
 // disabled arrives after that as a posted WM_COMMAND (CMDSRC_MENU).
+#include "menu.h"
+
 #include <cctype>
 #include <cstring>
 #include <memory>
 
-#include "menu.h"
 #include "resourcedata.h"
 
 namespace pm {
@@ -27,10 +28,11 @@ MRESULT Create(HWND hwnd, const OS2MENUTEMPLATE* menu) {
   if (menu) {
     for (ULONG i = 0; i < menu->cItems; ++i) {
       const OS2MENUITEM& item = menu->aItems[i];
-      data->items.push_back(MenuItem{item.afStyle, item.afAttribute & ~ULONG{MIA_HILITED},
-                                     static_cast<USHORT>(item.id), item.pszText ? item.pszText : ""});
+      data->items.push_back(MenuItem{item.afStyle, item.afAttribute & ~ULONG{MIA_HILITED}, static_cast<USHORT>(item.id),
+                                     item.pszText ? item.pszText : ""});
     }
-    if (menu->pszFont) WinSetPresParam(hwnd, PP_FONTNAMESIZE, std::strlen(menu->pszFont) + 1, const_cast<PSZ>(menu->pszFont));
+    if (menu->pszFont)
+      WinSetPresParam(hwnd, PP_FONTNAMESIZE, std::strlen(menu->pszFont) + 1, const_cast<PSZ>(menu->pszFont));
   }
   WinSetWindowPtr(hwnd, kMenuDataIndex, data.release());
   return MRFROMLONG(FALSE);
@@ -71,7 +73,8 @@ void End(HWND hwnd, MenuData& data, LONG chosen, bool byPointer) {
   if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
   WinShowWindow(hwnd, FALSE);
   if (WinQueryFocus(HWND_DESKTOP) == hwnd) {
-    const HWND back = data.previousFocus && WinIsWindow(NULLHANDLE, data.previousFocus) ? data.previousFocus : NULLHANDLE;
+    const HWND back =
+        data.previousFocus && WinIsWindow(NULLHANDLE, data.previousFocus) ? data.previousFocus : NULLHANDLE;
     WinFocusChange(HWND_DESKTOP, back, FC_NOSETACTIVE | FC_NOLOSEACTIVE);
   }
   const HWND owner = WinQueryWindow(hwnd, QW_OWNER);

@@ -22,8 +22,8 @@ TextSize Measure(HPS hps, const std::string& text) {
   std::string shown = text;
   std::erase(shown, '~');
   POINTL box[TXTBOX_COUNT];
-  GpiQueryTextBox(hps, shown.empty() ? 1 : static_cast<LONG>(shown.size()), const_cast<PCH>(shown.empty() ? "M" : shown.c_str()),
-                  TXTBOX_COUNT, box);
+  GpiQueryTextBox(hps, shown.empty() ? 1 : static_cast<LONG>(shown.size()),
+                  const_cast<PCH>(shown.empty() ? "M" : shown.c_str()), TXTBOX_COUNT, box);
   return TextSize{shown.empty() ? 0 : box[TXTBOX_CONCAT].x, box[TXTBOX_TOPLEFT].y - box[TXTBOX_BOTTOMLEFT].y};
 }
 
@@ -85,7 +85,8 @@ void PaintMenu(HWND hwnd, const MenuData& data) {
                                                      : SYSCLR_MENUTEXT;
     if (item.attribute & MIA_CHECKED) DrawCheckMark(paint.hps(), r, color);
     RECTL text{r.xLeft + kCheckWidth, r.yBottom, r.xRight, r.yTop};
-    WinDrawText(paint.hps(), -1, const_cast<PCH>(item.text.c_str()), &text, color, 0, DT_LEFT | DT_VCENTER | DT_MNEMONIC);
+    WinDrawText(paint.hps(), -1, const_cast<PCH>(item.text.c_str()), &text, color, 0,
+                DT_LEFT | DT_VCENTER | DT_MNEMONIC);
   }
 }
 

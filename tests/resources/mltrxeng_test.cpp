@@ -123,7 +123,8 @@ TEST_F(ResourceLibrary, MenusHoldTheProfileCommands) {
         {596, "~Copy...", false},
         {597, "~Delete...", false},
         {598, "~Sniffer...", true}}},
-      {608, {{609, "De~activate", false}, {610, "~Edit...", false}, {611, "~Delete...", false}, {612, "~Test...", false}}},
+      {608,
+       {{609, "De~activate", false}, {610, "~Edit...", false}, {611, "~Delete...", false}, {612, "~Test...", false}}},
   };
   const HWND owner = WinCreateWindow(HWND_DESKTOP, WC_STATIC, "", 0, 0, 0, 10, 10, NULLHANDLE, HWND_TOP, 1, nullptr,
                                      nullptr);

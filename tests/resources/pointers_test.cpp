@@ -54,9 +54,9 @@ TEST_F(Pictures, EveryPictureIsAnIconOrPointerOfTheSystemsSize) {
     LONG xHotspot, yHotspot;
   };
   const Case cases[] = {
-      {IDP_PROGRAM, 15, 16},         {IDP_STATUS_NOT_ACTIVE, 15, 16}, {IDP_STATUS_ACTIVATING, 15, 16},
+      {IDP_PROGRAM, 15, 16},         {IDP_STATUS_NOT_ACTIVE, 15, 16},   {IDP_STATUS_ACTIVATING, 15, 16},
       {IDP_STATUS_ACTIVE, 15, 16},   {IDP_STATUS_DEACTIVATING, 15, 16}, {IDP_DRAG_MOVE, 0, 16},
-      {IDP_DRAG_COPY, 0, 16},        {IDP_DRAG_REFUSED, 0, 16},       {IDP_DRAG_SCROLL_UP, 0, 16},
+      {IDP_DRAG_COPY, 0, 16},        {IDP_DRAG_REFUSED, 0, 16},         {IDP_DRAG_SCROLL_UP, 0, 16},
       {IDP_DRAG_SCROLL_DOWN, 0, 16}, {IDP_DRAG_REMOVE, 0, 16},
   };
   for (const Case& c : cases) {
@@ -139,13 +139,13 @@ TEST_F(Pictures, TheResourceLibrarysPlaceholderIsOneBlackPel) {
 // shows them in, as a screenshot shows them.
 TEST_F(Pictures, AStaticIconControlShowsTheStatusIcon) {
   FRAMECDATA fcd{sizeof(FRAMECDATA), FCF_DLGBORDER, 0, 0};
-  const HWND frame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "", WS_VISIBLE, 0, 0, 200, 60, NULLHANDLE, HWND_TOP, 0,
-                                     &fcd, nullptr);
+  const HWND frame =
+      WinCreateWindow(HWND_DESKTOP, WC_FRAME, "", WS_VISIBLE, 0, 0, 200, 60, NULLHANDLE, HWND_TOP, 0, &fcd, nullptr);
   ASSERT_NE(frame, NULLHANDLE);
   const ULONG ids[] = {IDP_STATUS_NOT_ACTIVE, IDP_STATUS_ACTIVATING, IDP_STATUS_ACTIVE, IDP_STATUS_DEACTIVATING};
   for (int i = 0; i < 4; ++i) {
-    HWND icon = WinCreateWindow(frame, WC_STATIC, "", WS_VISIBLE | SS_ICON, 10 + 40 * i, 10, 32, 32, frame,
-                                HWND_TOP, 551, nullptr, nullptr);
+    HWND icon = WinCreateWindow(frame, WC_STATIC, "", WS_VISIBLE | SS_ICON, 10 + 40 * i, 10, 32, 32, frame, HWND_TOP,
+                                551, nullptr, nullptr);
     WinSendMsg(icon, SM_SETHANDLE, MPFROMLONG(Load(NULLHANDLE, ids[i])), MPVOID);
   }
   const std::string png = TestScratchPath() + "/status.png";
@@ -162,10 +162,10 @@ TEST_F(Pictures, AStaticIconControlShowsTheStatusIcon) {
     std::memcpy(&pixel, data + (60 - 42 + row) * stride + x * 4, 4);
     return pixel | 0xFF000000;
   };
-  EXPECT_EQ(rgb(10 + 16, 6), kRed);        // not active: red
-  EXPECT_EQ(rgb(50 + 16, 16), kYellow);    // being activated: and yellow
-  EXPECT_EQ(rgb(90 + 16, 26), kGreen);     // active: green
-  EXPECT_EQ(rgb(130 + 16, 6), kDarkRed);   // being deactivated: yellow only
+  EXPECT_EQ(rgb(10 + 16, 6), kRed);       // not active: red
+  EXPECT_EQ(rgb(50 + 16, 16), kYellow);   // being activated: and yellow
+  EXPECT_EQ(rgb(90 + 16, 26), kGreen);    // active: green
+  EXPECT_EQ(rgb(130 + 16, 6), kDarkRed);  // being deactivated: yellow only
   EXPECT_EQ(rgb(130 + 16, 16), kYellow);
   WinDestroyWindow(frame);
 }

@@ -16,10 +16,18 @@ std::vector<std::string> g_notes;  // the owner's EN_* notifications from the fi
 MRESULT EXPENTRY OwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_CONTROL && SHORT1FROMMP(mp1) == kId) {
     switch (SHORT2FROMMP(mp1)) {
-      case EN_SETFOCUS: g_notes.push_back("EN_SETFOCUS"); break;
-      case EN_KILLFOCUS: g_notes.push_back("EN_KILLFOCUS"); break;
-      case EN_CHANGE: g_notes.push_back("EN_CHANGE"); break;
-      default: g_notes.push_back("other"); break;
+      case EN_SETFOCUS:
+        g_notes.push_back("EN_SETFOCUS");
+        break;
+      case EN_KILLFOCUS:
+        g_notes.push_back("EN_KILLFOCUS");
+        break;
+      case EN_CHANGE:
+        g_notes.push_back("EN_CHANGE");
+        break;
+      default:
+        g_notes.push_back("other");
+        break;
     }
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -88,8 +96,8 @@ class EntryField : public PmTest {
 TEST_F(EntryField, TheTextKeepsEveryCodePage437Byte) {
   std::string every;
   for (int c = 1; c < 256; ++c) every += static_cast<char>(c);
-  for (const std::string& text : {std::string("\x10OS/2 win close: Close\rthe window?"), every,
-                                  std::string(950, 'w')}) {
+  for (const std::string& text :
+       {std::string("\x10OS/2 win close: Close\rthe window?"), every, std::string(950, 'w')}) {
     ASSERT_TRUE(WinSetWindowText(field_, text.c_str()));
     EXPECT_EQ(WinQueryWindowTextLength(field_), static_cast<LONG>(text.size()));
     EXPECT_EQ(Text(), text);
@@ -106,7 +114,7 @@ TEST_F(EntryField, TheTextKeepsEveryCodePage437Byte) {
 
 TEST_F(EntryField, EditingKeys) {
   struct Step {
-    USHORT vk;      // 0: type the text
+    USHORT vk;  // 0: type the text
     ULONG shifts;
     const char* text;
   };
@@ -186,7 +194,7 @@ TEST_F(EntryField, CutCopyAndPasteGoThroughTheClipboard) {
   EXPECT_TRUE(WinSendMsg(field_, EM_PASTE, MPVOID, MPVOID));
   EXPECT_EQ(Text(), " worldhello");
   WinSendMsg(field_, EM_SETSEL, MPFROM2SHORT(11, 11), MPVOID);
-  EXPECT_FALSE(WinSendMsg(field_, EM_PASTE, MPVOID, MPVOID));  // full: nothing changes
+  EXPECT_FALSE(WinSendMsg(field_, EM_PASTE, MPVOID, MPVOID));           // full: nothing changes
   EXPECT_TRUE(WinSendMsg(field_, EM_COPY, MPVOID, MPVOID) == nullptr);  // no selection, nothing copied
   WinSendMsg(field_, EM_SETSEL, MPFROM2SHORT(1, 6), MPVOID);
   EXPECT_TRUE(WinSendMsg(field_, EM_CLEAR, MPVOID, MPVOID));

@@ -39,8 +39,8 @@ class Menu : public PmTest {
     g_owned.clear();
     WinRegisterClass(hab_, "MenuOwner", OwnerProc, 0, 0);
     frame_ = MakeFrame(100, 100, 300, 200);
-    owner_ = WinCreateWindow(frame_, "MenuOwner", "", WS_VISIBLE, 0, 0, 300, 200, frame_, HWND_TOP, FID_CLIENT,
-                             nullptr, nullptr);
+    owner_ = WinCreateWindow(frame_, "MenuOwner", "", WS_VISIBLE, 0, 0, 300, 200, frame_, HWND_TOP, FID_CLIENT, nullptr,
+                             nullptr);
     WinSetFocus(HWND_DESKTOP, owner_);
     menu_ = WinCreateWindow(HWND_OBJECT, WC_MENU, nullptr, 0, 0, 0, 0, 0, owner_, HWND_BOTTOM, kMenuId,
                             const_cast<OS2MENUTEMPLATE*>(&kTemplate), nullptr);
@@ -50,9 +50,7 @@ class Menu : public PmTest {
     WinDestroyWindow(frame_);
   }
 
-  BOOL Popup(LONG x, LONG y, LONG item, ULONG fs) {
-    return WinPopupMenu(HWND_DESKTOP, owner_, menu_, x, y, item, fs);
-  }
+  BOOL Popup(LONG x, LONG y, LONG item, ULONG fs) { return WinPopupMenu(HWND_DESKTOP, owner_, menu_, x, y, item, fs); }
   // The centre of an item on the desktop.
   POINTL ItemCentre(USHORT id) {
     RECTL r{};
@@ -95,15 +93,30 @@ struct Case {
 
 TEST_F(Menu, WhatTheOwnerReceivesForKeysAndClicks) {
   const Case cases[] = {
-      {"Enter on the default item", PU_KEYBOARD, kOpen, {Key{VK_ENTER}}, {"WM_MENUEND 100", "WM_COMMAND 10 2 0"}, false},
+      {"Enter on the default item",
+       PU_KEYBOARD,
+       kOpen,
+       {Key{VK_ENTER}},
+       {"WM_MENUEND 100", "WM_COMMAND 10 2 0"},
+       false},
       {"Down passes the disabled item and the separator",
        PU_KEYBOARD,
        kOpen,
        {Key{VK_DOWN}, Key{VK_DOWN}, Key{VK_ENTER}},
        {"WM_MENUEND 100", "WM_COMMAND 12 2 0"},
        false},
-      {"Up goes round the top", PU_KEYBOARD, kOpen, {Key{VK_UP}, Key{VK_ENTER}}, {"WM_MENUEND 100", "WM_COMMAND 13 2 0"}, false},
-      {"End then Home", PU_KEYBOARD, kExit, {Key{VK_END}, Key{VK_HOME}, Key{VK_NEWLINE}}, {"WM_MENUEND 100", "WM_COMMAND 10 2 0"}, false},
+      {"Up goes round the top",
+       PU_KEYBOARD,
+       kOpen,
+       {Key{VK_UP}, Key{VK_ENTER}},
+       {"WM_MENUEND 100", "WM_COMMAND 13 2 0"},
+       false},
+      {"End then Home",
+       PU_KEYBOARD,
+       kExit,
+       {Key{VK_END}, Key{VK_HOME}, Key{VK_NEWLINE}},
+       {"WM_MENUEND 100", "WM_COMMAND 10 2 0"},
+       false},
       {"Enter on a disabled item does nothing", PU_KEYBOARD, kSave, {Key{VK_ENTER}}, {}, true},
       {"a mnemonic chooses its item", PU_KEYBOARD, kOpen, {Char{'X'}}, {"WM_MENUEND 100", "WM_COMMAND 12 2 0"}, false},
       {"a disabled item's mnemonic does nothing", PU_KEYBOARD, kOpen, {Char{'s'}}, {}, true},
