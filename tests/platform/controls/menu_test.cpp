@@ -1,12 +1,18 @@
 // The pop-up menu: loading, item attributes, WinPopupMenu's placing, and
 // what its owner receives for keys and clicks through the input path.
+#include <cairo.h>
+
+#include <cstring>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "os2/pminput.h"
+#include "os2/pmscreenshot.h"
 #include "pm_fixture.h"
+#include "test_env.h"
 
 namespace {
 
@@ -251,6 +257,36 @@ TEST_F(Menu, LoadingAMenuThatIsNotThereFails) {
   EXPECT_EQ(WinLoadMenu(owner_, NULLHANDLE, 4711), NULLHANDLE);
   EXPECT_EQ(ERRORIDERROR(WinGetLastError(hab_)), PMERR_RESOURCE_NOT_FOUND);
   EXPECT_FALSE(WinPopupMenu(HWND_DESKTOP, owner_, owner_, 0, 0, 0, PU_NONE));
+}
+
+// The highlight is painted where the keys put it: the item on the menu's
+// highlight colour, the others on the menu's colour.
+TEST_F(Menu, TheHighlightIsPaintedWhereTheKeysMoveIt) {
+  auto background = [this](USHORT id) {
+    const std::string png = TestScratchPath() + "/menu.png";
+    EXPECT_TRUE(PmScreenshotWindow(menu_, png.c_str()));
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> shot(
+        cairo_image_surface_create_from_png(png.c_str()), cairo_surface_destroy);
+    RECTL r{};
+    WinSendMsg(menu_, MM_QUERYITEMRECT, MPFROM2SHORT(id, FALSE), MPFROMP(&r));
+    const LONG row = cairo_image_surface_get_height(shot.get()) - 1 - (r.yBottom + r.yTop) / 2;
+    ULONG pixel = 0;
+    std::memcpy(&pixel, cairo_image_surface_get_data(shot.get()) + row * cairo_image_surface_get_stride(shot.get()) +
+                            (r.xLeft + 1) * 4,
+                4);
+    return static_cast<LONG>(pixel & 0xFFFFFF);
+  };
+  const LONG menu = WinQuerySysColor(HWND_DESKTOP, SYSCLR_MENU, 0);
+  const LONG hilite = WinQuerySysColor(HWND_DESKTOP, SYSCLR_MENUHILITEBGND, 0);
+  ASSERT_NE(menu, hilite);
+  ASSERT_TRUE(Popup(400, 400, kOpen, PU_KEYBOARD));
+  EXPECT_EQ(background(kOpen), hilite);
+  EXPECT_EQ(background(kExit), menu);
+  PmInputKey(KC_VIRTUALKEY, 0, 0, VK_DOWN);
+  PmInputKey(KC_VIRTUALKEY, 0, 0, VK_DOWN);
+  Drain();
+  EXPECT_EQ(background(kOpen), menu);
+  EXPECT_EQ(background(kExit), hilite);
 }
 
 }  // namespace
