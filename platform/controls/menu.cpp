@@ -219,8 +219,10 @@ MRESULT MenuMessage(HWND hwnd, MenuData& data, ULONG msg, MPARAM mp1, MPARAM mp2
     case MM_QUERYITEMCOUNT:
       return MRFROMLONG(data.items.size());
     case MM_QUERYITEMATTR: {
-      const MenuItem* item = ItemOf(data, mp1);
-      return MRFROMLONG(item ? item->attribute & SHORT1FROMMP(mp2) : 0);
+      const LONG at = PositionOf(data, SHORT1FROMMP(mp1));
+      if (at < 0) return MRFROMLONG(0);
+      const ULONG hilited = at == data.hilite ? MIA_HILITED : 0;
+      return MRFROMLONG((data.items[at].attribute | hilited) & SHORT1FROMMP(mp2));
     }
     case MM_SETITEMATTR:
       return SetItemAttr(hwnd, data, mp1, mp2);

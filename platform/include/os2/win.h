@@ -523,10 +523,9 @@ typedef struct _FRAMECDATA {
 #define MIS_TEXT 0x0001
 #define MIS_SEPARATOR 0x0004
 
-#define MIA_NODISMISS 0x0020
 #define MIA_CHECKED 0x2000
 #define MIA_DISABLED 0x4000
-#define MIA_HILITED 0x8000
+#define MIA_HILITED 0x8000  // the highlighted item of a menu that shows
 
 #define MIT_ERROR ((SHORT)-1)
 

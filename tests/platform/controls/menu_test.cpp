@@ -279,14 +279,20 @@ TEST_F(Menu, TheHighlightIsPaintedWhereTheKeysMoveIt) {
   const LONG menu = WinQuerySysColor(HWND_DESKTOP, SYSCLR_MENU, 0);
   const LONG hilite = WinQuerySysColor(HWND_DESKTOP, SYSCLR_MENUHILITEBGND, 0);
   ASSERT_NE(menu, hilite);
+  auto hilited = [this](USHORT id) {
+    return LONGFROMMR(WinSendMsg(menu_, MM_QUERYITEMATTR, MPFROM2SHORT(id, FALSE), MPFROMSHORT(MIA_HILITED))) != 0;
+  };
   ASSERT_TRUE(Popup(400, 400, kOpen, PU_KEYBOARD));
   EXPECT_EQ(background(kOpen), hilite);
   EXPECT_EQ(background(kExit), menu);
+  EXPECT_TRUE(hilited(kOpen));
   PmInputKey(KC_VIRTUALKEY, 0, 0, VK_DOWN);
   PmInputKey(KC_VIRTUALKEY, 0, 0, VK_DOWN);
   Drain();
   EXPECT_EQ(background(kOpen), menu);
   EXPECT_EQ(background(kExit), hilite);
+  EXPECT_FALSE(hilited(kOpen));
+  EXPECT_TRUE(hilited(kExit));
 }
 
 }  // namespace
