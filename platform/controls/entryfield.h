@@ -20,7 +20,7 @@ struct EntryFieldData {
   bool dragging = false;  // mouse button 1 held down, extending the selection
 };
 
-// The text area inside the border and margin.
+// The text area: the field less its margin at the sides.
 RECTL EntryTextArea(HWND hwnd);
 
 // Widths of texts in the field's font, through one presentation space

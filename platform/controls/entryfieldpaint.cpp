@@ -8,7 +8,7 @@
 namespace pm {
 namespace {
 
-constexpr LONG kMargin = 3;  // between the border and the text, with ES_MARGIN
+constexpr LONG kMargin = 3;  // left and right of the text, with ES_MARGIN
 constexpr LONG kPad = 1;     // without it
 
 bool HasMargin(HWND hwnd) { return WinQueryWindowULong(hwnd, QWL_STYLE) & ES_MARGIN; }
@@ -33,9 +33,10 @@ LONG DrawPiece(HPS hps, LONG x, LONG baseline, std::string_view piece, LONG colo
 RECTL EntryTextArea(HWND hwnd) {
   RECTL r;
   WinQueryWindowRect(hwnd, &r);
+  // Only the sides: a field is often just one line of text high, and its
+  // line's leading leaves the border room at the top and bottom.
   const LONG inset = HasMargin(hwnd) ? kMargin : kPad;
-  return RECTL{r.xLeft + inset, r.yBottom + inset, std::max(r.xLeft + inset, r.xRight - inset),
-               std::max(r.yBottom + inset, r.yTop - inset)};
+  return RECTL{r.xLeft + inset, r.yBottom, std::max(r.xLeft + inset, r.xRight - inset), r.yTop};
 }
 
 TextMeasure::TextMeasure(HWND hwnd) : hps_(WinGetPS(hwnd)) {}
