@@ -353,7 +353,8 @@ BOOL APIENTRY WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG 
   data->showing = true;
   WinSetWindowPos(hwndMenu, HWND_TOP, p.x, p.y, 0, 0, SWP_MOVE | SWP_ZORDER | SWP_SHOW);
   WinInvalidateRect(hwndMenu, nullptr, FALSE);
-  // The owner's window stays the active one; the menu takes the keys and
+  // The owner's window stays the active one (so its title bar stays lit
+  // and the display keeps its keyboard there); the menu takes the keys and
   // the mouse while it shows.
   WinFocusChange(HWND_DESKTOP, hwndMenu, FC_NOSETACTIVE | FC_NOLOSEACTIVE);
   WinSetCapture(HWND_DESKTOP, hwndMenu);

@@ -181,6 +181,7 @@ TEST_F(Menu, PopupReturnsAtOnceWithTheMenuTakingKeysAndMouseAndGivesThemBack) {
   EXPECT_EQ(WinQueryWindow(menu_, QW_OWNER), owner_);
   EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), menu_);
   EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), menu_);
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), frame_);
   EXPECT_TRUE(g_owned.empty());
 
   PmInputKey(KC_VIRTUALKEY, 0, 0, VK_ESC);
@@ -188,6 +189,7 @@ TEST_F(Menu, PopupReturnsAtOnceWithTheMenuTakingKeysAndMouseAndGivesThemBack) {
   EXPECT_FALSE(Showing());
   EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), owner_);
   EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), NULLHANDLE);
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), frame_);
 }
 
 TEST_F(Menu, TheFocusGoingElsewhereClosesIt) {

@@ -584,8 +584,9 @@ TEST_F(OnX, AClientKilledLeavesNothingAndAServerThatGoesEndsItsClients) {
 }
 
 // A pop-up menu is an override-redirect window of its own that takes the
-// keyboard while it shows; a click elsewhere closes it without reaching the
-// window under it, and afterwards that window gets its clicks again.
+// keys while it shows (its owner's window keeps the display's focus); a
+// click elsewhere closes it without reaching the window under it, and
+// afterwards that window gets its clicks again.
 TEST_F(OnX, APopupMenuIsAnOverrideRedirectWindowWithTheKeysAndAClickElsewhereClosesIt) {
   ChildProcess child({BinPath("x11_menu_child")}, x_.Env());
   ASSERT_EQ(child.ReadLine(), "ready");
@@ -602,7 +603,7 @@ TEST_F(OnX, APopupMenuIsAnOverrideRedirectWindowWithTheKeysAndAClickElsewhereClo
   std::optional<std::string> info = x_.Run({"xwininfo", "-id", menu});
   ASSERT_TRUE(info);
   EXPECT_THAT(*info, HasSubstr("Override Redirect State: yes"));
-  ASSERT_TRUE(x_.WaitForFocus(menu));
+  EXPECT_TRUE(x_.WaitForFocus(frame));
   ASSERT_TRUE(x_.Run({"xdotool", "key", "Down", "Return"}));
   EXPECT_EQ(child.ReadLine(), "menuend 592");
   EXPECT_EQ(child.ReadLine(), "command 594 2");
