@@ -1,8 +1,38 @@
-// MLTRXENG: the English texts of Moltrax!, in code page 437. A carriage
+// MLTRXENG: the English texts, menus and placeholder icon of Moltrax!, in code page 437. A carriage
 // return ("\r") is the line break of a message box; "\xFA" is the middle dot
 // and "\xAE" / "\xAF" are the guillemets. A literal is split where an escape
 // would otherwise swallow the hex digits behind it.
+#include <iterator>
+
 #include "os2.h"
+
+namespace {
+
+// The first picture of the Session page's status icon, which the program
+// replaces at once: one pel, black.
+constexpr const char* kPlaceholderRows[] = {"#"};
+constexpr OS2POINTERART kPlaceholder = {1, 1, 0, 0, kPlaceholderRows, std::size(kPlaceholderRows)};
+
+// The context menus of the Actions page's two profile lists.
+constexpr OS2MENUITEM kDefinedMenuItems[] = {
+    {MIS_TEXT, 0, 593, "~New..."},
+    {MIS_TEXT, 0, 594, "~Activate"},
+    {MIS_TEXT, 0, 595, "~Edit..."},
+    {MIS_TEXT, 0, 596, "~Copy..."},
+    {MIS_TEXT, 0, 597, "~Delete..."},
+    {MIS_TEXT, MIA_DISABLED, 598, "~Sniffer..."},
+};
+constexpr OS2MENUTEMPLATE kDefinedMenu = {437, "8.Helv", kDefinedMenuItems, std::size(kDefinedMenuItems)};
+
+constexpr OS2MENUITEM kActiveMenuItems[] = {
+    {MIS_TEXT, 0, 609, "De~activate"},
+    {MIS_TEXT, 0, 610, "~Edit..."},
+    {MIS_TEXT, 0, 611, "~Delete..."},
+    {MIS_TEXT, 0, 612, "~Test..."},
+};
+constexpr OS2MENUTEMPLATE kActiveMenu = {437, "8.Helv", kActiveMenuItems, std::size(kActiveMenuItems)};
+
+}  // namespace
 
 OS2_RESOURCES(
     // Status line of the Session page.
@@ -127,4 +157,8 @@ OS2_RESOURCES(
     OS2_MESSAGE(825,
                 "Moltrax! is not active. You must first activate Moltrax! before testing the "
                 "predefined action profiles for closing text sessions."),
-    OS2_MESSAGE(826, "\rThe following text session(s) could not be started:\r\r"));
+    OS2_MESSAGE(826, "\rThe following text session(s) could not be started:\r\r"),
+
+    OS2_RESOURCE(RT_MENU, 592, kDefinedMenu),
+    OS2_RESOURCE(RT_MENU, 608, kActiveMenu),
+    OS2_RESOURCE(RT_POINTER, 256, kPlaceholder));

@@ -8,6 +8,8 @@ void RegisterSystemClasses() {
   WinRegisterClass(NULLHANDLE, WC_TITLEBAR, TitleBarWndProc, CS_CLIPSIBLINGS | CS_PARENTCLIP, 4);
   WinRegisterClass(NULLHANDLE, WC_STATIC, StaticWndProc, CS_CLIPSIBLINGS | CS_PARENTCLIP, 4);
   WinRegisterClass(NULLHANDLE, WC_BUTTON, ButtonWndProc, CS_CLIPSIBLINGS | CS_PARENTCLIP, 8);
+  WinRegisterClass(NULLHANDLE, WC_ENTRYFIELD, EntryFieldWndProc, CS_CLIPSIBLINGS | CS_PARENTCLIP, 8);
+  WinRegisterClass(NULLHANDLE, WC_MENU, MenuWndProc, CS_CLIPSIBLINGS | CS_SAVEBITS, 8);
 }
 
 }  // namespace pm

@@ -90,7 +90,9 @@ BOOL APIENTRY WinFocusChange(HWND, HWND hwndSetFocus, ULONG flFocusChange) {
   {
     std::lock_guard guard(State().mutex);
     State().focus = target;
-    State().active = newTop;
+    // FC_NOSETACTIVE keeps the active window: a pop-up menu takes the
+    // focus while its owner's window stays the active one.
+    if (!(flFocusChange & FC_NOSETACTIVE)) State().active = newTop;
   }
   if (Window* top = WindowOf(newTop); top && newTop) {
     top->focusSave = target;

@@ -2,7 +2,9 @@
 // library, byte for byte in code page 437.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
+#include <vector>
 #include <string>
 
 #include "os2.h"
@@ -15,11 +17,12 @@ const std::set<ULONG> kStringIds = {261,  262,  263,  264,  265,  266,  267,  28
                                     324,  325,  326,  327,  328,  336,  337,  338,  352,  353,
                                     354,  355,  2048, 2049, 2050, 4080, 4081};
 // 773 is the help text's table of exit statuses; 812 to 815 say why a
-// request failed and report a damaged stored list.
+// request failed and report a damaged stored list; 826 names the test sessions
+// that could not be started.
 const std::set<ULONG> kMessageIds = {768, 769, 770, 771, 772, 773, 784, 785, 786, 787,
                                      788, 789, 800, 801, 802, 803, 804, 805, 806, 807,
                                      808, 809, 810, 811, 812, 813, 814, 815, 816, 817,
-                                     818, 819, 820, 821, 822, 823, 824, 825};
+                                     818, 819, 820, 821, 822, 823, 824, 825, 826};
 
 constexpr LONG kBufferSize = 1024;
 
@@ -101,6 +104,56 @@ TEST_F(ResourceLibrary, TextsAreTheExactBytes) {
   for (const Case& c : cases) {
     EXPECT_EQ(Load(c.type, c.id), c.text) << (c.type == RT_STRING ? "string " : "message ") << c.id;
   }
+}
+
+// The context menus of the Actions page: their items in order, with their
+// texts and which of them is disabled.
+TEST_F(ResourceLibrary, MenusHoldTheProfileCommands) {
+  HAB hab = WinInitialize(0);
+  HMQ hmq = WinCreateMsgQueue(hab, 0);
+  struct Item {
+    USHORT id;
+    std::string text;
+    bool disabled;
+  };
+  const std::map<ULONG, std::vector<Item>> menus = {
+      {592,
+       {{593, "~New...", false},
+        {594, "~Activate", false},
+        {595, "~Edit...", false},
+        {596, "~Copy...", false},
+        {597, "~Delete...", false},
+        {598, "~Sniffer...", true}}},
+      {608,
+       {{609, "De~activate", false}, {610, "~Edit...", false}, {611, "~Delete...", false}, {612, "~Test...", false}}},
+  };
+  const HWND owner = WinCreateWindow(HWND_DESKTOP, WC_STATIC, "", 0, 0, 0, 10, 10, NULLHANDLE, HWND_TOP, 1, nullptr,
+                                     nullptr);
+  for (const auto& [id, items] : menus) {
+    const HWND menu = WinLoadMenu(owner, hmod_, id);
+    ASSERT_NE(menu, NULLHANDLE) << id;
+    EXPECT_EQ(WinQueryWindow(menu, QW_OWNER), owner);
+    EXPECT_EQ(WinQueryWindowUShort(menu, QWS_ID), id);
+    char font[32] = "";
+    ULONG found = 0;
+    EXPECT_GT(WinQueryPresParam(menu, PP_FONTNAMESIZE, 0, &found, sizeof font, font, QPF_NOINHERIT), 0u);
+    EXPECT_STREQ(font, "8.Helv");
+    ASSERT_EQ(LONGFROMMR(WinSendMsg(menu, MM_QUERYITEMCOUNT, MPVOID, MPVOID)), items.size()) << id;
+    for (size_t i = 0; i < items.size(); ++i) {
+      EXPECT_EQ(SHORT1FROMMR(WinSendMsg(menu, MM_ITEMIDFROMPOSITION, MPFROMSHORT(i), MPVOID)), items[i].id);
+      char text[64] = "";
+      WinSendMsg(menu, MM_QUERYITEMTEXT, MPFROM2SHORT(items[i].id, sizeof text), MPFROMP(text));
+      EXPECT_EQ(text, items[i].text);
+      EXPECT_EQ(LONGFROMMR(WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(items[i].id, FALSE),
+                                      MPFROMSHORT(MIA_DISABLED))),
+                items[i].disabled ? ULONG{MIA_DISABLED} : 0u)
+          << items[i].id;
+    }
+    WinDestroyWindow(menu);
+  }
+  WinDestroyWindow(owner);
+  WinDestroyMsgQueue(hmq);
+  WinTerminate(hab);
 }
 
 }  // namespace

@@ -48,6 +48,25 @@ typedef struct _OS2POINTERART {
   ULONG cRows;
 } OS2POINTERART;
 
+// The data of a menu resource (RT_MENU): its items in order, each a text
+// item (MIS_TEXT, '~' before the mnemonic character) or a separator
+// (MIS_SEPARATOR), with its attributes (MIA_DISABLED, MIA_CHECKED) and id.
+// Texts are code page 437; pszFont is the menu's PP_FONTNAMESIZE ("8.Helv"),
+// null for the system's font.
+typedef struct _OS2MENUITEM {
+  ULONG afStyle;
+  ULONG afAttribute;
+  ULONG id;
+  PCSZ pszText;
+} OS2MENUITEM;
+
+typedef struct _OS2MENUTEMPLATE {
+  ULONG codepage;
+  PCSZ pszFont;
+  const OS2MENUITEM* aItems;
+  ULONG cItems;
+} OS2MENUTEMPLATE;
+
 }  // extern "C"
 
 // Declares the export table of a module:

@@ -166,8 +166,10 @@ typedef struct _FRAMECDATA {
 #define MRFROMLONG(l) ((MRESULT)(std::uintptr_t)(ULONG)(l))
 #define MRFROMSHORT(s) ((MRESULT)(std::uintptr_t)(USHORT)(s))
 #define MRFROMP(p) ((MRESULT)(p))
+#define MRFROM2SHORT(s1, s2) ((MRESULT)(std::uintptr_t)(((ULONG)(USHORT)(s1)) | (((ULONG)(USHORT)(s2)) << 16)))
 #define LONGFROMMR(mr) ((ULONG)(std::uintptr_t)(mr))
 #define SHORT1FROMMR(mr) ((USHORT)(std::uintptr_t)(mr))
+#define SHORT2FROMMR(mr) ((USHORT)(((std::uintptr_t)(mr)) >> 16))
 
 // ---- Predefined windows and class names -------------------------------------
 
@@ -214,6 +216,7 @@ typedef struct _FRAMECDATA {
 #define WM_CONTROL 0x0030
 #define WM_VSCROLL 0x0031
 #define WM_HSCROLL 0x0032
+#define WM_MENUEND 0x0036
 #define WM_CONTROLPOINTER 0x0038
 #define WM_QUERYDLGCODE 0x003A
 #define WM_INITDLG 0x003B
@@ -482,6 +485,74 @@ typedef struct _FRAMECDATA {
 #define DT_MNEMONIC 0x00002000
 #define DT_WORDBREAK 0x00004000
 #define DT_ERASERECT 0x00008000
+
+// ---- Entry fields ------------------------------------------------------------------
+// One line of code page 437 text, every byte kept (a carriage return shows
+// as the PC's glyph for it). Notifications go to the owner as WM_CONTROL
+// with MPFROM2SHORT(id, EN_*) and the field's window in mp2.
+
+#define ES_LEFT 0x0000
+#define ES_AUTOSCROLL 0x0004  // the text scrolls sideways to keep the cursor in view; else typing stops when full
+#define ES_MARGIN 0x0008      // a sunken border and a margin round the text
+#define ES_READONLY 0x0020
+
+#define EM_QUERYCHANGED 0x0140  // changed since the last query (this or the text's)
+#define EM_QUERYSEL 0x0141      // MRFROM2SHORT(first, end) of the selection
+#define EM_SETSEL 0x0142        // mp1 MPFROM2SHORT(anchor, cursor)
+#define EM_SETTEXTLIMIT 0x0143  // mp1 the most characters typing or pasting may make
+#define EM_CUT 0x0144
+#define EM_COPY 0x0145
+#define EM_CLEAR 0x0146
+#define EM_PASTE 0x0147
+#define EM_QUERYFIRSTCHAR 0x0148  // the first character in view
+#define EM_QUERYREADONLY 0x014A
+#define EM_SETREADONLY 0x014B
+#define EM_SETINSERTMODE 0x014C  // mp1 TRUE: insert, FALSE: overwrite; the previous mode
+
+#define EN_SETFOCUS 0x0001
+#define EN_KILLFOCUS 0x0002
+#define EN_CHANGE 0x0004
+
+// ---- Menus ---------------------------------------------------------------------------
+// A menu's items are in its template (os2/module.h, RT_MENU). A pop-up menu
+// (WinPopupMenu) is a top-level window of its own while it shows; the item
+// chosen arrives at its owner as a posted WM_COMMAND (CMDSRC_MENU), after
+// WM_MENUEND, which the menu sends whenever it goes (mp1 its id, mp2 its
+// window).
+
+#define MIS_TEXT 0x0001
+#define MIS_SEPARATOR 0x0004
+
+#define MIA_CHECKED 0x2000
+#define MIA_DISABLED 0x4000
+#define MIA_HILITED 0x8000  // the highlighted item of a menu that shows
+
+#define MIT_ERROR ((SHORT)-1)
+
+// mp1 of the item messages: MPFROM2SHORT(item id, search submenus too).
+#define MM_QUERYITEMCOUNT 0x0184
+#define MM_QUERYITEMTEXT 0x018B       // mp1 (id, cchMax), mp2 buffer: the length
+#define MM_ITEMPOSITIONFROMID 0x018F  // the position, MIT_NONE when none
+#define MM_ITEMIDFROMPOSITION 0x0190  // mp1 position: the id, MIT_ERROR when none
+#define MM_QUERYITEMATTR 0x0191       // mp2 the mask: the attribute bits of it
+#define MM_SETITEMATTR 0x0192         // mp2 (mask, data): TRUE when the item exists
+#define MM_QUERYITEMRECT 0x0194       // mp2 PRECTL in the menu's coordinates
+
+#define MIT_NONE ((SHORT)-1)
+
+// WinPopupMenu
+#define PU_NONE 0x0000
+#define PU_POSITIONONITEM 0x0001  // the item idItem is put under x, y (and highlighted)
+#define PU_HCONSTRAIN 0x0002      // kept inside the parent from left to right
+#define PU_VCONSTRAIN 0x0004      // and from bottom to top
+#define PU_MOUSEBUTTON1DOWN 0x0008  // the button is down as the menu opens: its release selects
+#define PU_MOUSEBUTTON2DOWN 0x0010
+#define PU_MOUSEBUTTON3DOWN 0x0018
+#define PU_SELECTITEM 0x0020      // the item idItem is highlighted
+#define PU_MOUSEBUTTON1 0x0040    // buttons that select an item (none given: button 1)
+#define PU_MOUSEBUTTON2 0x0080
+#define PU_MOUSEBUTTON3 0x0100
+#define PU_KEYBOARD 0x0200        // the keyboard selects too
 
 // ---- Dialogs ------------------------------------------------------------------------
 
@@ -865,6 +936,9 @@ HLIB APIENTRY WinLoadLibrary(HAB hab, PCSZ pszLibName);
 BOOL APIENTRY WinDeleteLibrary(HAB hab, HLIB libhandle);
 LONG APIENTRY WinLoadString(HAB hab, HMODULE hmod, ULONG id, LONG cchMax, PSZ pchBuffer);
 ULONG APIENTRY WinLoadMessage(HAB hab, HMODULE hmod, ULONG id, LONG cchMax, PSZ pchBuffer);
+
+HWND APIENTRY WinLoadMenu(HWND hwndFrame, HMODULE hmod, ULONG idMenu);
+BOOL APIENTRY WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y, LONG idItem, ULONG fs);
 
 HPOINTER APIENTRY WinLoadPointer(HWND hwndDesktop, HMODULE hmod, ULONG idres);
 BOOL APIENTRY WinDestroyPointer(HPOINTER hptr);

@@ -498,6 +498,31 @@ TEST_F(ClipboardOnX, TextSetByOnePmProcessIsReadByAnotherAndByXClientsAsUtf8) {
   EXPECT_EQ(ClipboardUtf8(x_.display()), std::nullopt);
 }
 
+// Text typed on the X keyboard into an entry field, cut, copied and pasted
+// through the X CLIPBOARD selection that every X client shares.
+TEST_F(ClipboardOnX, AnEntryFieldCutsCopiesAndPastesThroughTheXClipboard) {
+  ChildProcess field({BinPath("x11_entry_child")}, x_.Env());
+  ASSERT_EQ(field.ReadLine(), "ready");
+  ASSERT_TRUE(x_.WaitForFocus(x_.WaitForWindow("EntryOnX")));
+  ASSERT_TRUE(x_.Run({"xdotool", "type", "hello world"}));
+  ASSERT_TRUE(field.WaitForLine("text hello world"));
+
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "shift+Home", "ctrl+Insert"}));
+  std::optional<std::string> copied;
+  for (int i = 0; i < 100 && (copied = ClipboardUtf8(x_.display())) != "hello world"; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(copied, "hello world");
+
+  auto other = Start();
+  ASSERT_EQ(Ask(*other, "set 6f7468657221"), "done");  // "other!"
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "End", "shift+Insert"}));
+  EXPECT_TRUE(field.WaitForLine("text hello worldother!"));
+
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "shift+Home", "shift+Delete"}));
+  EXPECT_TRUE(field.WaitForLine("text "));
+  EXPECT_EQ(Ask(*other, "get"), "text 68656c6c6f20776f726c646f7468657221");  // what was cut
+}
+
 // ---- Icons ------------------------------------------------------------------------------
 
 // The window's _NET_WM_ICON as xprop shows it (its size, then its pixels as
@@ -556,6 +581,44 @@ TEST_F(OnX, AClientKilledLeavesNothingAndAServerThatGoesEndsItsClients) {
   std::optional<int> status = orphan->Wait(std::chrono::seconds(20));
   ASSERT_TRUE(status) << "a client whose server went away must end";
   EXPECT_EQ(*status, 1);
+}
+
+// A pop-up menu is an override-redirect window of its own that takes the
+// keys while it shows (its owner's window keeps the display's focus); a
+// click elsewhere closes it without reaching the window under it, and
+// afterwards that window gets its clicks again.
+TEST_F(OnX, APopupMenuIsAnOverrideRedirectWindowWithTheKeysAndAClickElsewhereClosesIt) {
+  ChildProcess child({BinPath("x11_menu_child")}, x_.Env());
+  ASSERT_EQ(child.ReadLine(), "ready");
+  const std::string frame = x_.WaitForWindow("MenuOnX");
+  ASSERT_TRUE(x_.WaitForFocus(frame));
+  auto popup = [&] {
+    EXPECT_TRUE(x_.Run({"xdotool", "mousemove", "--window", frame, "150", "100", "click", "3"}));
+    EXPECT_EQ(child.ReadLine(), "popup");
+    return x_.WaitForWindow("MenuOnX menu");
+  };
+
+  const std::string menu = popup();
+  ASSERT_FALSE(menu.empty());
+  std::optional<std::string> info = x_.Run({"xwininfo", "-id", menu});
+  ASSERT_TRUE(info);
+  EXPECT_THAT(*info, HasSubstr("Override Redirect State: yes"));
+  EXPECT_TRUE(x_.WaitForFocus(frame));
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "Down", "Return"}));
+  EXPECT_EQ(child.ReadLine(), "menuend 592");
+  EXPECT_EQ(child.ReadLine(), "command 594 2");
+
+  ASSERT_FALSE(popup().empty());
+  ASSERT_TRUE(x_.Run({"xdotool", "mousemove", "--window", frame, "20", "170", "click", "1"}));
+  EXPECT_EQ(child.ReadLine(), "menuend 592");
+  ASSERT_TRUE(x_.Run({"xdotool", "mousemove", "--window", frame, "30", "170", "click", "1"}));
+  EXPECT_EQ(child.ReadLine(), "button1down");
+
+  ASSERT_FALSE(popup().empty());
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "Escape"}));
+  EXPECT_EQ(child.ReadLine(), "menuend 592");
+  child.Kill(SIGTERM);
+  child.Wait();
 }
 
 }  // namespace
