@@ -1,6 +1,7 @@
 // The default window procedure.
 #include <cstring>
 
+#include "../help/helprequest.h"
 #include "os2/gpi.h"
 #include "pm.h"
 
@@ -65,6 +66,9 @@ extern "C" MRESULT EXPENTRY WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, M
     }
     case WM_CLOSE:
       WinPostMsg(hwnd, WM_QUIT, nullptr, nullptr);
+      return nullptr;
+    case WM_HELP:  // help for the window, when a help instance serves it
+      helpmgr::HelpRequested(hwnd);
       return nullptr;
     case WM_CHAR:
       // Keys a window does not use go to its owner (a dialog handles Enter,

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "../help/helprequest.h"
 #include "pm.h"
 
 namespace pm {
@@ -144,6 +145,11 @@ void Gesture(HWND target, POINTL desktop, int button, bool down) {
 
 bool RawKey(ULONG fs, UCHAR scan, USHORT ch, USHORT vk) {
   TrackKey(fs, vk);
+  // F1 is the help key of every window that has help: WM_HELP to the
+  // active window in place of the key.
+  const bool f1 = (fs & KC_VIRTUALKEY) && vk == VK_F1 && !(fs & (KC_KEYUP | KC_SHIFT | KC_CTRL | KC_ALT));
+  if (const HWND active = WinQueryActiveWindow(HWND_DESKTOP); f1 && helpmgr::F1AsksForHelp(active))
+    return PostInput(active, WM_HELP, MPFROMSHORT(0), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
   HWND target = WinQueryFocus(HWND_DESKTOP);
   if (!target) target = WinQueryActiveWindow(HWND_DESKTOP);
   if (!target) return FALSE;
