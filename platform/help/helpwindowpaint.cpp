@@ -25,12 +25,14 @@ class Wrapper {
   // not fit (a word longer than the line stands alone).
   void Block(const std::vector<::help::Span>& spans, LONG indent, PieceStyle style) {
     x_ = indent_ = indent;
+    bool blankBefore = true;  // the text so far ends with a blank (or there is none)
     for (const ::help::Span& span : spans) {
       const int link = span.link ? static_cast<int>(layout_.links.size()) : -1;
       if (span.link) layout_.links.push_back(span.link);
       std::string_view text = span.text;
       // Text that runs on from the span before, without a blank, stays glued.
-      bool glued = !text.empty() && text.front() != ' ' && x_ > indent_;
+      bool glued = !blankBefore && !text.empty() && text.front() != ' ';
+      if (!text.empty()) blankBefore = text.back() == ' ';
       while (!text.empty()) {
         const size_t start = text.find_first_not_of(' ');
         if (start == std::string_view::npos) break;
@@ -115,7 +117,7 @@ void PaintPage(HPS hps, const PageLayout& layout, const RECTL& area, LONG topLin
     if (focused) WinFillRect(hps, &rect, SYSCLR_HILITEBACKGROUND);
     WinDrawText(hps, static_cast<LONG>(piece.text.size()), const_cast<PCH>(piece.text.data()), &rect,
                 ColorOf(piece, focused), 0, DT_LEFT | DT_VCENTER);
-    if (piece.link >= 0 || piece.style == PieceStyle::kTitle) {
+    if (piece.link >= 0) {
       RECTL underline{rect.xLeft, rect.yBottom + 1, rect.xRight - 1, rect.yBottom + 2};
       WinFillRect(hps, &underline, ColorOf(piece, focused));
     }

@@ -17,7 +17,7 @@ PFNWP g_frameProc = nullptr;
 constexpr char kLibrarySource[] = R"(
 @panel 1 contents
 @title Test help
-Start at [[extended]] or [[keys|the keys]].
+[[extended]] is where to start; [[keys|the keys]] are listed too.
 
 @panel 200 extended
 @title Extended help of window 10
@@ -31,6 +31,13 @@ Control 21 does things. Back to [[extended]].
 @title Keys
 F1 asks for help.
 )";
+
+// Panel 300: more lines than the help window shows.
+std::string LongPanel() {
+  std::string source = "@panel 300 long\n@title A long panel\n";
+  for (int i = 1; i <= 60; ++i) source += "Paragraph " + std::to_string(i) + ".\n\n";
+  return source;
+}
 
 // The help tables: window 10 has no help per control and extended help 200;
 // window 20 has help for control 21 (panel 210) and for control 22 (panel
@@ -83,7 +90,7 @@ OS2_RESOURCES(OS2_RESOURCE(RT_HELPTABLE, kTable, kHelpTable), OS2_RESOURCE(RT_HE
 HelpTest::HelpTest() : hab_(WinInitialize(0)), hmq_(WinCreateMsgQueue(hab_, 0)) {
   g_answers = AppAnswers{};
   g_log.clear();
-  WriteLibrary(kLibrarySource);
+  WriteLibrary(kLibrarySource + LongPanel());
   std::string os2Dir = "Z:" + dir_.path();
   for (char& c : os2Dir)
     if (c == '/') c = '\\';
