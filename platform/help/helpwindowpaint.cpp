@@ -89,7 +89,8 @@ PageLayout LayOutPage(HPS hps, const ::help::Panel& page, LONG width) {
   Wrapper wrapper(hps, width, layout);
   wrapper.Block({::help::Span{page.title, 0}}, 0, PieceStyle::kTitle);
   wrapper.BlankLine();
-  for (const ::help::Block& block : page.blocks) {
+  for (size_t i = 0; i < page.blocks.size(); ++i) {
+    const ::help::Block& block = page.blocks[i];
     switch (block.kind) {
       case ::help::BlockKind::kHeading:
         wrapper.Block(block.spans, 0, PieceStyle::kHeading);
@@ -102,23 +103,32 @@ PageLayout LayOutPage(HPS hps, const ::help::Panel& page, LONG width) {
         wrapper.Block(block.spans, 0, PieceStyle::kText);
         break;
     }
-    wrapper.BlankLine();
+    // The items of a list stand together; a blank line ends the list.
+    const bool listGoesOn = block.kind == ::help::BlockKind::kListItem && i + 1 < page.blocks.size() &&
+                            page.blocks[i + 1].kind == ::help::BlockKind::kListItem;
+    if (!listGoesOn) wrapper.BlankLine();
   }
   layout.lines = wrapper.lines();
   return layout;
 }
 
 void PaintPage(HPS hps, const PageLayout& layout, const RECTL& area, LONG topLine, int focusLink) {
-  for (const Piece& piece : layout.pieces) {
+  for (size_t i = 0; i < layout.pieces.size(); ++i) {
+    const Piece& piece = layout.pieces[i];
     const LONG top = area.yTop - (piece.line - topLine) * layout.lineHeight;
     if (piece.line < topLine || top - layout.lineHeight < area.yBottom) continue;
     const bool focused = piece.link >= 0 && piece.link == focusLink;
     RECTL rect{area.xLeft + piece.x, top - layout.lineHeight, area.xLeft + piece.x + piece.cx + 1, top};
-    if (focused) WinFillRect(hps, &rect, SYSCLR_HILITEBACKGROUND);
+    // A link's words on one line are marked as one, the blanks between them too.
+    RECTL mark = rect;
+    if (i + 1 < layout.pieces.size() && piece.link >= 0 && layout.pieces[i + 1].link == piece.link &&
+        layout.pieces[i + 1].line == piece.line)
+      mark.xRight = area.xLeft + layout.pieces[i + 1].x;
+    if (focused) WinFillRect(hps, &mark, SYSCLR_HILITEBACKGROUND);
     WinDrawText(hps, static_cast<LONG>(piece.text.size()), const_cast<PCH>(piece.text.data()), &rect,
                 ColorOf(piece, focused), 0, DT_LEFT | DT_VCENTER);
     if (piece.link >= 0) {
-      RECTL underline{rect.xLeft, rect.yBottom + 1, rect.xRight - 1, rect.yBottom + 2};
+      RECTL underline{mark.xLeft, mark.yBottom + 1, mark.xRight - 1, mark.yBottom + 2};
       WinFillRect(hps, &underline, ColorOf(piece, focused));
     }
   }
