@@ -12,6 +12,7 @@ constexpr size_t kHeaderSize = 20;
 constexpr size_t kPanelRecordSize = 16;
 constexpr size_t kBlockHeaderSize = 4;
 constexpr size_t kSpanSize = 8;
+constexpr size_t kMaxCount = 0xFFFF;  // of blocks in a panel, of spans in a block
 
 bool SameName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
@@ -52,29 +53,39 @@ class Writer {
   std::vector<std::uint8_t> bytes_;
 };
 
-// Reads the file's numbers and texts, refusing anything outside it.
+// Reads the file's numbers and texts, refusing anything outside it. A file
+// holds each of its texts, blocks and spans once, so what is read of it can
+// never be more than its size: a damaged file whose records point at the
+// same bytes again and again is refused before it fills the memory.
 class Reader {
  public:
-  explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes), budget_(bytes.size()) {}
 
   bool Has(size_t at, size_t n) const { return at <= bytes_.size() && n <= bytes_.size() - at; }
   std::uint16_t U16(size_t at) const { return static_cast<std::uint16_t>(bytes_[at] | bytes_[at + 1] << 8); }
   std::uint32_t U32(size_t at) const { return U16(at) | static_cast<std::uint32_t>(U16(at + 2)) << 16; }
-  std::optional<std::string> Text(size_t at) const {
+  // Counts n bytes as read; false when that is more than the file holds.
+  bool Take(size_t n) {
+    if (n > budget_) return false;
+    budget_ -= n;
+    return true;
+  }
+  std::optional<std::string> Text(size_t at) {
     if (at >= bytes_.size()) return std::nullopt;
     const auto* begin = bytes_.data() + at;
     const auto* end = static_cast<const std::uint8_t*>(std::memchr(begin, 0, bytes_.size() - at));
-    if (!end) return std::nullopt;
+    if (!end || !Take(static_cast<size_t>(end - begin) + 1)) return std::nullopt;
     return std::string(reinterpret_cast<const char*>(begin), end - begin);
   }
 
  private:
   std::span<const std::uint8_t> bytes_;
+  size_t budget_;
 };
 
-std::optional<Block> ReadBlock(const Reader& in, size_t& at, std::string* error) {
-  if (!in.Has(at, kBlockHeaderSize)) {
-    *error = "a block lies outside the file";
+std::optional<Block> ReadBlock(Reader& in, size_t& at, std::string* error) {
+  if (!in.Has(at, kBlockHeaderSize) || !in.Take(kBlockHeaderSize)) {
+    *error = "a block lies outside the file, or the file refers to more than it holds";
     return std::nullopt;
   }
   Block block;
@@ -86,14 +97,14 @@ std::optional<Block> ReadBlock(const Reader& in, size_t& at, std::string* error)
   block.kind = static_cast<BlockKind>(kind);
   const size_t spans = in.U16(at + 2);
   at += kBlockHeaderSize;
-  if (!in.Has(at, spans * kSpanSize)) {
-    *error = "a block's spans lie outside the file";
+  if (!in.Has(at, spans * kSpanSize) || !in.Take(spans * kSpanSize)) {
+    *error = "a block's spans lie outside the file, or the file refers to more than it holds";
     return std::nullopt;
   }
   for (size_t i = 0; i < spans; ++i, at += kSpanSize) {
     std::optional<std::string> text = in.Text(in.U32(at + 4));
     if (!text) {
-      *error = "a text lies outside the file";
+      *error = "a text lies outside the file, or the file refers to more than it holds";
       return std::nullopt;
     }
     block.spans.push_back(Span{std::move(*text), in.U16(at)});
@@ -101,13 +112,13 @@ std::optional<Block> ReadBlock(const Reader& in, size_t& at, std::string* error)
   return block;
 }
 
-std::optional<Panel> ReadPanel(const Reader& in, size_t record, std::string* error) {
+std::optional<Panel> ReadPanel(Reader& in, size_t record, std::string* error) {
   Panel panel;
   panel.id = in.U16(record);
   const size_t blocks = in.U16(record + 2);
   std::optional<std::string> name = in.Text(in.U32(record + 4)), title = in.Text(in.U32(record + 8));
   if (!name || !title) {
-    *error = "a panel's name or title lies outside the file";
+    *error = "a panel's name or title lies outside the file, or the file refers to more than it holds";
     return std::nullopt;
   }
   panel.name = std::move(*name);
@@ -141,6 +152,9 @@ std::string CheckLibrary(const Library& library) {
     if (!ids.insert(panel.id).second) return "two panels with the id " + std::to_string(panel.id);
     if (panel.name.empty() || panel.title.empty()) return "panel " + std::to_string(panel.id) + " lacks a name or title";
     if (library.FindByName(panel.name) != &panel) return "two panels named " + panel.name;
+    if (panel.blocks.size() > kMaxCount) return "panel " + std::to_string(panel.id) + " has too many blocks";
+    for (const Block& block : panel.blocks)
+      if (block.spans.size() > kMaxCount) return "panel " + std::to_string(panel.id) + " has too many links";
   }
   for (const Panel& panel : library.panels)
     for (const Block& block : panel.blocks)
@@ -194,7 +208,7 @@ std::vector<std::uint8_t> WriteHelpFile(const Library& library) {
 std::optional<Library> ReadHelpFile(std::span<const std::uint8_t> bytes, std::string* error) {
   std::string ignored;
   if (!error) error = &ignored;
-  const Reader in(bytes);
+  Reader in(bytes);
   if (!in.Has(0, kHeaderSize) || std::memcmp(bytes.data(), kHelpFileSignature, sizeof kHelpFileSignature) != 0) {
     *error = "not a help file";
     return std::nullopt;

@@ -27,7 +27,10 @@
 //
 // A reader trusts nothing: every offset and count is checked against the
 // file's size, every text must end inside the file, ids and names must be
-// unique and every link must name a panel of the library.
+// unique and every link must name a panel of the library. A file stores each
+// text, block and span once, so all that a reader takes from a file adds up
+// to no more than the file's size; records that point at the same bytes
+// over and over make the file invalid.
 #pragma once
 
 #include <cstdint>
@@ -77,9 +80,11 @@ struct Library {
 };
 
 // What makes a library invalid (duplicate ids or names, a link to no panel,
-// an empty title); empty when it is valid.
+// an empty title, more blocks or spans than a count holds); empty when it is
+// valid.
 std::string CheckLibrary(const Library& library);
 
+// The file of a valid library (CheckLibrary).
 std::vector<std::uint8_t> WriteHelpFile(const Library& library);
 
 // The library of a file's bytes; nothing, with the reason in *error, when

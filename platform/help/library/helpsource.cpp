@@ -69,6 +69,7 @@ Library Parser::Parse(std::string_view source) {
   CheckPanelEnd();
   if (library_.panels.empty()) Fail(lineNo_ - 1, "no @panel in the source");
   ResolveLinks();
+  if (std::string invalid = CheckLibrary(library_); !invalid.empty()) Fail(lineNo_ - 1, invalid);
   return std::move(library_);
 }
 

@@ -95,6 +95,17 @@ TEST(HelpSource, AMalformedSourceIsRefusedAtItsLine) {
   }
 }
 
+// The file counts a panel's blocks in 16 bits: a source with more is refused.
+TEST(HelpSource, APanelOfMoreBlocksThanTheFileCountsIsRefused) {
+  std::string source = "@panel 1 a\n@title A\n";
+  for (int i = 0; i <= 0xFFFF; ++i) source += "x\n\n";
+  help::SourceError error;
+  EXPECT_FALSE(help::ParseHelpSource(source, &error));
+  EXPECT_NE(error.message.find("too many blocks"), std::string::npos) << error.message;
+  source.resize(source.size() - 3);  // one paragraph fewer: as many as it can count
+  EXPECT_TRUE(help::ParseHelpSource(source, &error)) << error.message;
+}
+
 TEST(HelpFile, WhatIsWrittenReadsBackTheSame) {
   const help::Library library = Parsed(kGoodSource);
   const std::vector<std::uint8_t> bytes = help::WriteHelpFile(library);
@@ -136,6 +147,25 @@ TEST(HelpFile, ItsHeaderIsChecked) {
     EXPECT_FALSE(help::ReadHelpFile(bad, &error));
     EXPECT_NE(error.find(c.words), std::string::npos) << error;
   }
+}
+
+// Panels whose blocks all point at the first panel's long text would make
+// a small file read as a huge library: the reader takes no more than the
+// file holds.
+TEST(HelpFile, RecordsThatReuseTheSameBytesAreRefused) {
+  help::Library library;
+  library.panels.push_back({1, "p1", "P1", {{BlockKind::kParagraph, {Span{std::string(4000, 'x'), 0}}}}});
+  for (std::uint16_t id = 2; id <= 40; ++id)
+    library.panels.push_back(
+        {id, "p" + std::to_string(id), "P" + std::to_string(id), {{BlockKind::kParagraph, {Span{"y", 0}}}}});
+  std::vector<std::uint8_t> bytes = help::WriteHelpFile(library);
+  ASSERT_TRUE(help::ReadHelpFile(bytes, nullptr));
+  constexpr size_t kTable = 20, kRecord = 16, kBlocksField = 12;
+  for (size_t panel = 1; panel < library.panels.size(); ++panel)  // every panel's blocks at the first panel's
+    std::copy_n(bytes.begin() + kTable + kBlocksField, 4, bytes.begin() + kTable + panel * kRecord + kBlocksField);
+  std::string error;
+  EXPECT_FALSE(help::ReadHelpFile(bytes, &error));
+  EXPECT_NE(error.find("more than it holds"), std::string::npos) << error;
 }
 
 class HelpCompiler : public ::testing::Test {
