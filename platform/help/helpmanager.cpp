@@ -3,6 +3,8 @@
 // request through the help table, its subtables and the application.
 #include <map>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "helpinstance.h"
 #include "helplibraryfile.h"
@@ -15,10 +17,41 @@ namespace {
 constexpr char kInstanceClass[] = "PmHelpInstance";
 constexpr ULONG kResourceIdMark = 0xFFFF0000;
 
-// Application window -> the instance associated with it (this process's
-// windows, used on their PM thread).
-std::map<HWND, HWND>& Associations() {
-  static auto* associations = new std::map<HWND, HWND>;
+// Which instance each application window is associated with. Any PM thread
+// of the process may ask.
+class AssociationTable {
+ public:
+  void Set(HWND app, HWND instance) {
+    std::lock_guard guard(mutex_);
+    if (instance)
+      map_[app] = instance;
+    else
+      map_.erase(app);
+  }
+  void ForgetInstance(HWND instance) {
+    std::lock_guard guard(mutex_);
+    std::erase_if(map_, [instance](const auto& pair) { return pair.second == instance; });
+  }
+  HWND InstanceOfApp(HWND app) {
+    std::lock_guard guard(mutex_);
+    auto it = map_.find(app);
+    return it == map_.end() ? NULLHANDLE : it->second;
+  }
+  std::vector<HWND> AppsOf(HWND instance) {
+    std::lock_guard guard(mutex_);
+    std::vector<HWND> apps;
+    for (const auto& [app, associated] : map_)
+      if (associated == instance) apps.push_back(app);
+    return apps;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<HWND, HWND> map_;
+};
+
+AssociationTable& Associations() {
+  static auto* associations = new AssociationTable;
   return *associations;
 }
 
@@ -95,7 +128,7 @@ MRESULT EXPENTRY InstanceWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       std::unique_ptr<HelpInstance> owned(instance);
       WinSetWindowPtr(hwnd, QWL_USER, nullptr);
       CloseHelpWindow(*owned);
-      std::erase_if(Associations(), [hwnd](const auto& pair) { return pair.second == hwnd; });
+      Associations().ForgetInstance(hwnd);
       return nullptr;
     }
     default:
@@ -107,8 +140,7 @@ MRESULT EXPENTRY InstanceWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 // that has a help instance.
 HWND AssociatedWindowOf(HWND hwnd) {
   for (HWND h = hwnd; h && h != HWND_DESKTOP && WinIsWindow(NULLHANDLE, h);) {
-    auto it = Associations().find(h);
-    if (it != Associations().end() && InstanceOf(it->second)) return h;
+    if (InstanceOf(Associations().InstanceOfApp(h))) return h;
     const HWND owner = WinQueryWindow(h, QW_OWNER);
     h = owner ? owner : WinQueryWindow(h, QW_PARENT);
     if (h == WinQueryDesktopWindow(NULLHANDLE, NULLHANDLE) || h == WinQueryObjectWindow(HWND_DESKTOP)) break;
@@ -151,8 +183,8 @@ HelpInstance* InstanceOf(HWND hwndHelp) {
 
 HWND ApplicationWindow(HelpInstance& instance) {
   if (instance.active && WinIsWindow(NULLHANDLE, instance.active)) return instance.active;
-  for (const auto& [app, hwndHelp] : Associations())
-    if (hwndHelp == instance.hwnd && WinIsWindow(NULLHANDLE, app)) return app;
+  for (HWND app : Associations().AppsOf(instance.hwnd))
+    if (WinIsWindow(NULLHANDLE, app)) return app;
   return NULLHANDLE;
 }
 
@@ -174,7 +206,7 @@ ULONG DisplayPanel(HelpInstance& instance, USHORT id) {
 // (HM_HELPSUBITEM_NOT_FOUND), else the window's extended help.
 void HelpRequested(HWND hwnd) {
   const HWND app = AssociatedWindowOf(hwnd);
-  HelpInstance* instance = app ? InstanceOf(Associations()[app]) : nullptr;
+  HelpInstance* instance = app ? InstanceOf(Associations().InstanceOfApp(app)) : nullptr;
   if (!instance || instance->resolving) return;
   Resolving resolving(*instance);
   instance->active = app;
@@ -247,16 +279,13 @@ BOOL APIENTRY WinAssociateHelpInstance(HWND hwndHelpInstance, HWND hwndApp) {
     SetLastError(PMERR_INVALID_HWND);
     return FALSE;
   }
-  if (hwndHelpInstance)
-    Associations()[hwndApp] = hwndHelpInstance;
-  else
-    Associations().erase(hwndApp);
+  Associations().Set(hwndApp, hwndHelpInstance);
   return TRUE;
 }
 
 HWND APIENTRY WinQueryHelpInstance(HWND hwndApp) {
   const HWND app = AssociatedWindowOf(hwndApp);
-  return app ? Associations()[app] : NULLHANDLE;
+  return app ? Associations().InstanceOfApp(app) : NULLHANDLE;
 }
 
 }  // extern "C"
