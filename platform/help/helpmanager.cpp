@@ -148,16 +148,6 @@ HWND AssociatedWindowOf(HWND hwnd) {
   return NULLHANDLE;
 }
 
-// The window whose help is asked: the nearest frame at or above hwnd.
-HWND TopicWindowOf(HWND hwnd) {
-  char cls[4];
-  for (HWND h = hwnd; h && WinIsWindow(NULLHANDLE, h); h = WinQueryWindow(h, QW_PARENT)) {
-    if (WinQueryClassName(h, sizeof cls, cls) && std::string_view(cls) == "#1") return h;
-    if (WinQueryWindow(h, QW_PARENT) == WinQueryDesktopWindow(NULLHANDLE, NULLHANDLE)) break;
-  }
-  return hwnd;
-}
-
 // The instance's record of a HELPINIT, or the HMERR_* code why there is none.
 ULONG Initialise(const HELPINIT& init, HelpInstance& instance) {
   const auto table = reinterpret_cast<std::uintptr_t>(init.phtHelpTable);
@@ -201,19 +191,25 @@ ULONG DisplayPanel(HelpInstance& instance, USHORT id) {
   return 0;
 }
 
-// The window's id in its help table; the focus window's id in the table's
-// subtable for it; the panel found, else the application's say
-// (HM_HELPSUBITEM_NOT_FOUND), else the window's extended help.
+// The topic is the frame or dialog window that holds hwnd at the top (the
+// active window, when help comes from F1), the subtopic the focus window in
+// it: the topic's id in the help table, the subtopic's in the subtable of
+// the topic's entry; the panel found, else the application's say
+// (HM_HELPSUBITEM_NOT_FOUND), else the topic's extended help.
 void HelpRequested(HWND hwnd) {
   const HWND app = AssociatedWindowOf(hwnd);
   HelpInstance* instance = app ? InstanceOf(Associations().InstanceOfApp(app)) : nullptr;
   if (!instance || instance->resolving) return;
   Resolving resolving(*instance);
   instance->active = app;
-  const HWND topic = TopicWindowOf(hwnd);
+  const HWND topic = TopLevelOf(hwnd) ? TopLevelOf(hwnd) : hwnd;
   const USHORT idTopic = WinQueryWindowUShort(topic, QWS_ID);
-  const HWND focus = WinQueryFocus(HWND_DESKTOP);
-  const USHORT idSub = focus && IsDescendant(focus, topic) ? WinQueryWindowUShort(focus, QWS_ID) : idTopic;
+  HWND focus = WinQueryFocus(HWND_DESKTOP);
+  if (!focus || !IsDescendant(focus, topic)) focus = topic;
+  const USHORT idSub = WinQueryWindowUShort(focus, QWS_ID);
+  // HLPM_FRAME: the focus is a control of the topic's client window.
+  const HWND client = WinWindowFromID(topic, FID_CLIENT);
+  const USHORT mode = client && WinQueryWindow(focus, QW_PARENT) == client ? HLPM_FRAME : HLPM_WINDOW;
   const HelpTableEntry* entry = instance->table ? instance->table->Find(idTopic) : nullptr;
   if (!entry) {
     ReportError(*instance, HMERR_HELPITEM_NOT_FOUND);
@@ -228,7 +224,7 @@ void HelpRequested(HWND hwnd) {
     DisplayPanel(*instance, sub.idPanel);
     return;
   }
-  if (LONGFROMMR(Send(app, HM_HELPSUBITEM_NOT_FOUND, MPFROMSHORT(HLPM_WINDOW), MPFROM2SHORT(idTopic, idSub))))
+  if (LONGFROMMR(Send(app, HM_HELPSUBITEM_NOT_FOUND, MPFROMSHORT(mode), MPFROM2SHORT(idTopic, idSub))))
     return;
   if (!entry->idExtPanel) {
     Send(app, HM_EXT_HELP_UNDEFINED);

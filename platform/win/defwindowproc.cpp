@@ -67,7 +67,11 @@ extern "C" MRESULT EXPENTRY WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, M
     case WM_CLOSE:
       WinPostMsg(hwnd, WM_QUIT, nullptr, nullptr);
       return nullptr;
-    case WM_HELP:  // help for the window, when a help instance serves it
+    case WM_HELP:
+      // Up the parents to a frame window (a dialog is one), whose default is
+      // help for it from the help instance that serves it.
+      if (window->parent && !IsTopLevel(window) && window->cls->name != "#1")
+        return Send(window->parent, msg, mp1, mp2);
       helpmgr::HelpRequested(hwnd);
       return nullptr;
     case WM_CHAR:

@@ -124,6 +124,42 @@ TEST_F(HelpManager, HelpRequestsGoThroughTheTableSubtableAndApplication) {
   }
 }
 
+std::vector<std::string> g_clientHelp;
+
+MRESULT EXPENTRY ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_HELP) g_clientHelp.push_back("client WM_HELP");
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+// WM_HELP that a window leaves to its default goes up its parents to the
+// frame; the topic is always the top-level frame or dialog, also for help
+// asked in a dialog inside it (a notebook page), and a control of the
+// client window is asked about as HLPM_FRAME.
+TEST_F(HelpManager, HelpLeftToTheDefaultGoesUpToTheTopLevelFrame) {
+  instance_ = CreateInstance();
+  const HWND app = MakeApp(10);
+  ASSERT_TRUE(WinAssociateHelpInstance(instance_, app));
+  WinRegisterClass(hab_, "HelpTestClient", ClientProc, 0, 0);
+  const HWND client = WinCreateWindow(app, "HelpTestClient", nullptr, WS_VISIBLE, 0, 0, 100, 100, app, HWND_TOP,
+                                      FID_CLIENT, nullptr, nullptr);
+  const HWND control = WinCreateWindow(client, WC_STATIC, "Control", WS_VISIBLE, 0, 0, 50, 20, client, HWND_TOP, 12,
+                                       nullptr, nullptr);
+  WinSetFocus(HWND_DESKTOP, control);
+  WinSendMsg(control, WM_HELP, nullptr, MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+  EXPECT_THAT(g_clientHelp, ElementsAre("client WM_HELP"));
+  EXPECT_THAT(Log(), ElementsAre("WM_HELP 0", "HM_HELPSUBITEM_NOT_FOUND 65535 10 12"));
+  EXPECT_EQ(PageShown(), "Extended help of window 10");
+
+  FRAMECDATA fcd{sizeof(FRAMECDATA), FCF_DLGBORDER, 0, 0};
+  const HWND page = WinCreateWindow(client, WC_FRAME, "Page", WS_VISIBLE, 0, 0, 80, 80, client, HWND_TOP, 20, &fcd,
+                                    nullptr);
+  const HWND button = WinCreateWindow(page, WC_BUTTON, "Button", WS_VISIBLE, 0, 0, 50, 20, page, HWND_TOP, 21,
+                                      nullptr, nullptr);
+  WinSetFocus(HWND_DESKTOP, button);
+  WinSendMsg(page, WM_HELP, nullptr, MPFROM2SHORT(CMDSRC_OTHER, FALSE));  // window 20's table entry is not used
+  EXPECT_THAT(Log(), ElementsAre("HM_HELPSUBITEM_NOT_FOUND 1 10 21"));
+}
+
 TEST_F(HelpManager, F1IsAKeyInAWindowWithoutHelp) {
   const HWND app = MakeApp(10, 11);
   ASSERT_TRUE(PmInputKey(KC_VIRTUALKEY, 0, 0, VK_F1));

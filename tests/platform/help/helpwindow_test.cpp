@@ -52,6 +52,10 @@ TEST_F(HelpWindow, IsAFrameTitledWithTheInstancesTitleShowingThePanel) {
   Display(210);
   EXPECT_EQ(HelpTest::HelpWindow(), window);  // one window per instance
   EXPECT_TRUE(WinIsWindowEnabled(WinWindowFromID(Client(), kBack)));
+  WinSendMsg(instance_, HM_SET_HELP_WINDOW_TITLE, MPFROMP("Other Help"), nullptr);
+  char title[32] = "";
+  WinQueryWindowText(window, sizeof title, title);
+  EXPECT_STREQ(title, "Other Help");
 }
 
 TEST_F(HelpWindow, LinksOpenByTabAndEnterAndBackReturns) {
