@@ -3,11 +3,13 @@
 //
 // A help instance reads one help library (a .HLP file written by the help
 // compiler pmhlpc) and is associated with the application's frame windows.
-// A help request (WM_HELP reaching the default window procedure, which F1
-// sends to the active window of a window with help) looks the active window
-// up in the help table and its subtable and shows the panel in the help
-// window; what it cannot resolve it asks the application about, with
-// HM_HELPSUBITEM_NOT_FOUND and HM_ERROR.
+// F1 in a window that has help is WM_HELP to the active window. WM_HELP that
+// a window leaves to the default goes up its parents to a frame window, whose
+// default is a help request: the top-level frame or dialog is looked up in
+// the help table, the focus window in the subtable of its entry, and the
+// panel found is shown in the help window; what the tables do not resolve the
+// help manager asks the application about (HM_HELPSUBITEM_NOT_FOUND) or
+// reports to it (HM_ERROR).
 //
 // Help tables and subtables are resources of a module (RT_HELPTABLE,
 // RT_HELPSUBTABLE); on this 64-bit platform a table is always named by its
