@@ -9,6 +9,7 @@ install(TARGETS moltrax mltrxhk pmmsgbox
         RUNTIME DESTINATION ${MOLTRAX_INSTALL_DIR})
 install(TARGETS mltrxdll mltrxeng os2base os2pm os2prf os2x11
         LIBRARY DESTINATION ${MOLTRAX_INSTALL_DIR})
+install(FILES ${MOLTRAX_BIN_DIR}/MLTRXENG.HLP DESTINATION ${MOLTRAX_INSTALL_DIR})
 install(TARGETS sysdll_pmviop sysdll_pmshapi sysdll_pmwpmri
         LIBRARY DESTINATION ${MOLTRAX_INSTALL_DIR}/sysdll)
 

@@ -1,9 +1,16 @@
-// MOLTRAX's own pictures, the same in every language: the program icon,
-// the status icons of the Session page (a traffic light) and the pointers
-// of dragging a profile between the lists. They are loaded from the
-// executable itself (module 0). All are 32 by 32, the system's icon and
-// pointer size; the drag pointers are black and white, their hot spot at
-// the middle of the left edge, where the arrow of a move or copy points.
+// MOLTRAX's own resources, the same in every language, loaded from the
+// executable itself (module 0).
+//
+// The pictures: the program icon, the status icons of the Session page (a
+// traffic light) and the pointers of dragging a profile between the lists.
+// All are 32 by 32, the system's icon and pointer size; the drag pointers
+// are black and white, their hot spot at the middle of the left edge, where
+// the arrow of a move or copy points.
+//
+// The help table of the settings window and the subtables of its windows. No
+// control of the Session page, the Actions page or the action profile dialog
+// has a panel of its own, so a help request anywhere in one of them leads to
+// the window's extended help.
 #include <iterator>
 
 #include "os2.h"
@@ -387,6 +394,17 @@ constexpr OS2POINTERART kScrollUp = {32, 32, 0, 16, kScrollUpRows, std::size(kSc
 constexpr OS2POINTERART kScrollDown = {32, 32, 0, 16, kScrollDownRows, std::size(kScrollDownRows)};
 constexpr OS2POINTERART kDragRemove = {32, 32, 0, 16, kDragRemoveRows, std::size(kDragRemoveRows)};
 
+constexpr ULONG SubTable(USHORT id) { return 0xFFFF0000 | id; }
+
+const HELPTABLE kSettingsHelpTable[] = {
+    {544, SubTable(544), 544},  // the Session page
+    {560, SubTable(560), 560},  // the Actions page
+    {576, SubTable(576), 576},  // the action profile dialog
+    {0, 0, 0},
+};
+// Two words per entry, and no entry.
+const HELPSUBTABLE kNoControlHelp[] = {2, 0};
+
 }  // namespace
 
 OS2_RESOURCES(OS2_RESOURCE(RT_POINTER, IDP_PROGRAM, kProgramIcon),
@@ -399,4 +417,8 @@ OS2_RESOURCES(OS2_RESOURCE(RT_POINTER, IDP_PROGRAM, kProgramIcon),
               OS2_RESOURCE(RT_POINTER, IDP_DRAG_REFUSED, kDragRefused),
               OS2_RESOURCE(RT_POINTER, IDP_DRAG_SCROLL_UP, kScrollUp),
               OS2_RESOURCE(RT_POINTER, IDP_DRAG_SCROLL_DOWN, kScrollDown),
-              OS2_RESOURCE(RT_POINTER, IDP_DRAG_REMOVE, kDragRemove));
+              OS2_RESOURCE(RT_POINTER, IDP_DRAG_REMOVE, kDragRemove),
+              OS2_RESOURCE(RT_HELPTABLE, 2048, kSettingsHelpTable),
+              OS2_RESOURCE(RT_HELPSUBTABLE, 544, kNoControlHelp),
+              OS2_RESOURCE(RT_HELPSUBTABLE, 560, kNoControlHelp),
+              OS2_RESOURCE(RT_HELPSUBTABLE, 576, kNoControlHelp));

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the fuzz target of the settings reader with
-# clang and libFuzzer into build-fuzz/ and runs it for a fixed time:
-# scripts/fuzz.sh [seconds] (60 by default). Any crash, sanitizer report or
-# hang fails the script; the input that caused it is kept in build-fuzz/crashes/.
+# Installs what is missing, builds the fuzz targets of the settings reader and
+# of the help library readers with clang and libFuzzer into build-fuzz/ and
+# runs them for a fixed time: scripts/fuzz.sh [seconds] [help-seconds] (60 and
+# 20 by default). Any crash, sanitizer report or hang fails the script; the
+# input that caused it is kept in build-fuzz/crashes/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
+helpSeconds=${2:-20}
 dir=build-fuzz
 
 scripts/install-deps.sh
 CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOLTRAX_FUZZ=ON \
   -DMOLTRAX_TESTS=OFF -DMOLTRAX_BENCH=OFF >/dev/null
-cmake --build "$dir" -j"$(nproc)" --target profiledata_fuzz
+cmake --build "$dir" -j"$(nproc)" --target profiledata_fuzz helplibrary_fuzz pmhlpc
 
 # A scratch directory for this run: the settings files the target writes,
 # a private namespace of named objects and the inputs found new. The checked
@@ -19,7 +21,7 @@ cmake --build "$dir" -j"$(nproc)" --target profiledata_fuzz
 # is flushed to disk, which on a disk costs more than the rest of a run.
 work=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -m 0700 "$work/namespace" "$work/corpus"
+mkdir -m 0700 "$work/namespace" "$work/corpus" "$work/help-corpus" "$work/help-seeds"
 mkdir -p "$dir/crashes"
 
 # libFuzzer reports every new input; the whole log stays in build-fuzz/, and
@@ -35,3 +37,17 @@ if ! env -u DISPLAY TMPDIR="$work" OS2_NAMESPACE="$work/namespace" \
   exit 1
 fi
 grep '^stat::\|^Done' "$log"
+
+# The help library: the help file reader and the source parser, seeded with
+# the English help source and the library compiled from it.
+cp resources/mltrxeng.help "$work/help-seeds/"
+"$dir/tools/pmhlpc" resources/mltrxeng.help "$work/help-seeds/MLTRXENG.HLP"
+helpLog="$dir/fuzz-help.log"
+echo "Fuzzing the help library readers for ${helpSeconds} s (log: $helpLog)"
+if ! "$dir/bin/helplibrary_fuzz" -max_total_time="$helpSeconds" -timeout=10 -max_len=16384 \
+  -artifact_prefix="$dir/crashes/" -print_final_stats=1 "$work/help-corpus" "$work/help-seeds" >"$helpLog" 2>&1; then
+  tail -n 100 "$helpLog"
+  echo "The help library readers failed under fuzzing; the input is in $dir/crashes/" >&2
+  exit 1
+fi
+grep '^stat::\|^Done' "$helpLog"

@@ -13,7 +13,8 @@
 // N: 1, 2 or 3, the default button (default 1)
 //
 // Exit status: the button's id (OK 1, Cancel 2, Abort 3, Retry 4, Ignore 5,
-// Yes 6, No 7, Help 8, Enter 9); 0 after --help; 64 for a bad command line;
+// Yes 6, No 7, Enter 9; Help asks its owner for help and leaves the box up,
+// and this box has no owner); 0 after --help; 64 for a bad command line;
 // 65 when the text file or string cannot be read; 255 when the box could not be shown
 // or nobody could answer it (MBID_ERROR): with no terminal on standard input and
 // no display, the box ends unanswered once the hooks have had their turn.
@@ -56,7 +57,7 @@ constexpr const char* kUsage =
     "  ICON: none query warning information error\n"
     "  N:    1 2 3 (the default button)\n"
     "Exits with the id of the button that ended the box (OK 1, Cancel 2, Abort 3, Retry 4,\n"
-    "Ignore 5, Yes 6, No 7, Help 8, Enter 9); 64 for a bad command line, 65 when the text\n"
+    "Ignore 5, Yes 6, No 7, Enter 9; Help leaves the box up); 64 for a bad command line, 65 when the text\n"
     "file or string cannot be read, 255 when the box could not be shown or nobody could\n"
     "answer it (no terminal on standard input and no display).\n";
 

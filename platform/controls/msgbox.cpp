@@ -3,7 +3,8 @@
 // always present, hidden for MB_NOICON) and a push button per answer, ids
 // MBID_OK to MBID_ENTER. It takes the focus on its default button, runs its
 // own modal loop (so posted messages pass the input hooks) and ends with
-// the id of the button clicked. Headless, it is also written to standard
+// the id of the button clicked; Help (MB_HELP) does not end it but sends
+// WM_HELP to the box's owner, with the box's window id. Headless, it is also written to standard
 // error and asked on the terminal, and its end is recorded (msgboxrecord.h).
 // A box that nobody can answer (no terminal, no test feeding input) handles
 // what is already posted, so that the hooks act on it, and then ends as a box
@@ -94,6 +95,12 @@ LONG ButtonWidth(const ButtonDef& button) {
 }
 
 MRESULT EXPENTRY MessageBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_HELP) {  // from the Help button: the owner's to answer, and the box stays
+    const HWND owner = WinQueryWindow(hwnd, QW_OWNER);
+    if (owner && owner != WinQueryDesktopWindow(NULLHANDLE, NULLHANDLE))
+      Send(owner, WM_HELP, MPFROMSHORT(WinQueryWindowUShort(hwnd, QWS_ID)), mp2);
+    return nullptr;
+  }
   if (msg != WM_COMMAND) return WinDefDlgProc(hwnd, msg, mp1, mp2);
   // Only the box's own buttons end it; Cancel (Escape, closing) is OK in
   // a box whose only answer is OK.
@@ -171,10 +178,11 @@ void MessageBox::CreateChildren(std::string_view text, ULONG style, std::span<co
   LONG x = border + (innerCx - rowWidth) / 2;
   for (const ButtonDef& button : buttons) {
     const LONG width = ButtonWidth(button);
-    HWND hwnd = WinCreateWindow(frame_, WC_BUTTON, button.text, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, x,
-                                border + kMargin, width, kButtonHeight, frame_, HWND_BOTTOM, button.id, nullptr,
-                                nullptr);
-    buttons_.push_back({hwnd, WithoutTilde(button.text)});
+    const bool help = button.id == MBID_HELP;
+    HWND hwnd = WinCreateWindow(frame_, WC_BUTTON, button.text,
+                                WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | (help ? BS_HELP : 0), x, border + kMargin,
+                                width, kButtonHeight, frame_, HWND_BOTTOM, button.id, nullptr, nullptr);
+    buttons_.push_back({hwnd, WithoutTilde(button.text), !help});
     x += width + kButtonGap;
   }
   WinSetWindowPos(frame_, NULLHANDLE, (ScreenWidth() - cx) / 2, (ScreenHeight() - cy) / 2, cx, cy,

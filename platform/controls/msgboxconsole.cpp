@@ -98,7 +98,7 @@ bool TerminalAnswer::Answer(std::string_view line) {
   for (size_t i = 0; i < buttons_.size(); ++i) {
     if (answer == std::to_string(i + 1) || strcasecmp(answer.c_str(), buttons_[i].name.c_str()) == 0) {
       WinPostMsg(buttons_[i].hwnd, BM_CLICK, MPFROMSHORT(FALSE), nullptr);
-      return true;
+      return buttons_[i].ends;
     }
   }
   return false;

@@ -15,7 +15,8 @@ namespace pm {
 
 struct ConsoleButton {
   HWND hwnd;
-  std::string name;  // the button's text without its mnemonic tilde
+  std::string name;   // the button's text without its mnemonic tilde
+  bool ends = true;   // false for Help, which leaves the box waiting for an answer
 };
 
 // True when a box can get an answer: it is shown on a display, standard
@@ -29,7 +30,8 @@ void ShowOnConsole(std::string_view title, std::string_view text, const std::vec
 
 // While it lives, and when standard input is a terminal, a reader thread
 // takes lines from it: a button's name or number (case does not matter)
-// answers the box with BM_CLICK posted to that button.
+// answers the box with BM_CLICK posted to that button; after Help it asks
+// again.
 class TerminalAnswer {
  public:
   explicit TerminalAnswer(std::vector<ConsoleButton> buttons);
@@ -39,7 +41,7 @@ class TerminalAnswer {
 
  private:
   void Read();
-  bool Answer(std::string_view line);  // true when the line named a button
+  bool Answer(std::string_view line);  // true when the line named a button that ends the box
 
   std::vector<ConsoleButton> buttons_;
   int stop_[2] = {-1, -1};  // closed at the box's end, to wake the reader

@@ -69,6 +69,7 @@ struct Event {
     kFocus,      // the display's input focus changed (to a window of ours or away)
     kState,      // minimised, maximised or restored on the display
     kScreen,     // the screen's size changed
+    kWheel,      // the wheel turned a notch at x, y: button 4 away from the user, 5 towards
   };
   explicit Event(Type t, HWND hwnd = NULLHANDLE) : type(t), top(hwnd) {}
   Type type;

@@ -1,6 +1,7 @@
 // The default window procedure.
 #include <cstring>
 
+#include "../help/helprequest.h"
 #include "os2/gpi.h"
 #include "pm.h"
 
@@ -65,6 +66,13 @@ extern "C" MRESULT EXPENTRY WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, M
     }
     case WM_CLOSE:
       WinPostMsg(hwnd, WM_QUIT, nullptr, nullptr);
+      return nullptr;
+    case WM_HELP:
+      // Up the parents to a frame window (a dialog is one), whose default is
+      // help for it from the help instance that serves it.
+      if (window->parent && !IsTopLevel(window) && window->cls->name != "#1")
+        return Send(window->parent, msg, mp1, mp2);
+      helpmgr::HelpRequested(hwnd);
       return nullptr;
     case WM_CHAR:
       // Keys a window does not use go to its owner (a dialog handles Enter,

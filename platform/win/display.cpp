@@ -308,6 +308,10 @@ void Handle(const display::Event& event) {
         RawPointer(event.top, at, event.type == Type::kMotion ? 0 : event.button, event.down, event.fs);
       }
       break;
+    case Type::kWheel:
+      if (const Window* window = WindowOf(event.top))
+        RawWheel(event.top, POINTL{window->x + event.x, window->y + event.y}, event.button == 4);
+      break;
     case Type::kConfigure:
       Reposition(event);
       break;

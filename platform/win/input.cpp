@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "../help/helprequest.h"
 #include "pm.h"
 
 namespace pm {
@@ -144,6 +145,11 @@ void Gesture(HWND target, POINTL desktop, int button, bool down) {
 
 bool RawKey(ULONG fs, UCHAR scan, USHORT ch, USHORT vk) {
   TrackKey(fs, vk);
+  // F1 is the help key of every window that has help: WM_HELP to the
+  // active window in place of the key.
+  const bool f1 = (fs & KC_VIRTUALKEY) && vk == VK_F1 && !(fs & (KC_KEYUP | KC_SHIFT | KC_CTRL | KC_ALT));
+  if (const HWND active = WinQueryActiveWindow(HWND_DESKTOP); f1 && helpmgr::F1AsksForHelp(active))
+    return PostInput(active, WM_HELP, MPFROMSHORT(0), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
   HWND target = WinQueryFocus(HWND_DESKTOP);
   if (!target) target = WinQueryActiveWindow(HWND_DESKTOP);
   if (!target) return FALSE;
@@ -153,26 +159,42 @@ bool RawKey(ULONG fs, UCHAR scan, USHORT ch, USHORT vk) {
   return TRUE;
 }
 
+namespace {
+
+// The window that pointer input at a point goes to: the capture, else the
+// window under it (in top, when the display names the top-level window).
+HWND PointerTarget(HWND top, POINTL desktop) {
+  HWND target = WinQueryCapture(HWND_DESKTOP);
+  if (!target && top) {
+    const Window* window = WindowOf(top);
+    if (!window) return NULLHANDLE;
+    POINTL inTop{desktop.x - window->x, desktop.y - window->y};
+    target = WinWindowFromPoint(top, &inTop, TRUE);
+  }
+  if (!target) target = WinWindowFromPoint(HWND_DESKTOP, &desktop, TRUE);
+  return target == kDesktopHwnd ? NULLHANDLE : target;
+}
+
+}  // namespace
+
 bool RawPointer(HWND top, POINTL desktop, int button, bool down, ULONG keyState) {
   {
     std::lock_guard guard(Input().mutex);
     Input().pointer = desktop;
   }
   ULONG msg = button == 0 ? WM_MOUSEMOVE : kButtonMessages[button - 1][down ? 0 : 1];
-  POINTL point = desktop;
-  HWND target = WinQueryCapture(HWND_DESKTOP);
-  if (!target && top) {
-    const Window* window = WindowOf(top);
-    if (!window) return false;
-    POINTL inTop{desktop.x - window->x, desktop.y - window->y};
-    target = WinWindowFromPoint(top, &inTop, TRUE);
-  }
-  if (!target) target = WinWindowFromPoint(HWND_DESKTOP, &point, TRUE);
-  if (!target || target == kDesktopHwnd) return false;
+  const HWND target = PointerTarget(top, desktop);
+  if (!target) return false;
   if (button && down && IsDoubleClick(button, desktop)) msg = kButtonMessages[button - 1][0] + 2;  // ...DBLCLK
   if (!PostInput(target, msg, PointIn(target, desktop), MPFROM2SHORT(0, keyState))) return false;
   Gesture(target, desktop, button, down);
   return true;
+}
+
+bool RawWheel(HWND top, POINTL desktop, bool away) {
+  constexpr USHORT kLineUp = 1, kLineDown = 2;  // WM_VSCROLL's commands
+  const HWND target = PointerTarget(top, desktop);
+  return target && PostInput(target, WM_VSCROLL, MPFROMSHORT(0), MPFROM2SHORT(0, away ? kLineUp : kLineDown));
 }
 
 }  // namespace pm

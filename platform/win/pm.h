@@ -123,6 +123,10 @@ bool PostTo(Queue* queue, const QMSG& qmsg);
 // display found under the pointer; NULLHANDLE: PM's own z-order tells.
 bool RawKey(ULONG fs, UCHAR scan, USHORT ch, USHORT vk);
 bool RawPointer(HWND top, POINTL desktop, int button, bool down, ULONG keyState);
+// A notch of the mouse wheel at a point of the desktop: a line of scrolling
+// (WM_VSCROLL, SB_LINEUP away from the user, SB_LINEDOWN towards) for the
+// window under the pointer.
+bool RawWheel(HWND top, POINTL desktop, bool away);
 
 // Whether the process feeds input through the platform's input calls
 // (PmExpectInput), so that its message boxes wait for it.

@@ -783,13 +783,15 @@ void X11Driver::Key(const XKeyEvent& event, bool down) {
 }
 
 void X11Driver::Button(const XButtonEvent& event, bool down) {
-  const int button = PmButton(event.button);
-  if (!button) return;
+  // X reports a notch of the wheel as a press and release of button 4 or 5.
+  const bool wheel = event.button == Button4 || event.button == Button5;
+  const int button = wheel ? static_cast<int>(event.button) : PmButton(event.button);
+  if (!button || (wheel && !down)) return;
   std::lock_guard guard(lock_);
   HWND hwnd;
   TopWindow* window;
   if (!Find(event.window, &hwnd, &window)) return;
-  Event pressed{Event::Type::kButton, hwnd};
+  Event pressed{wheel ? Event::Type::kWheel : Event::Type::kButton, hwnd};
   pressed.button = button;
   pressed.down = down;
   pressed.fs = KeyState(event.state);

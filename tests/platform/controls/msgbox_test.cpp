@@ -114,6 +114,29 @@ TEST_F(MessageBox, ButtonSetsAndDefaultButton) {
   }
 }
 
+// The owner of a box with Help: it logs WM_HELP, seeing the box still up,
+// and then answers the box with OK.
+std::vector<std::string> g_ownerHelp;
+PFNWP g_ownerProc = nullptr;
+
+MRESULT EXPENTRY HelpOwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg != WM_HELP) return g_ownerProc(hwnd, msg, mp1, mp2);
+  g_ownerHelp.push_back("WM_HELP " + std::to_string(SHORT1FROMMP(mp1)) + " " + std::to_string(SHORT1FROMMP(mp2)) +
+                        (WinIsWindowVisible(g_seen.frame) ? " box up" : " box gone"));
+  WinPostMsg(WinWindowFromID(g_seen.frame, MBID_OK), BM_CLICK, nullptr, nullptr);
+  return nullptr;
+}
+
+TEST_F(MessageBox, HelpAsksTheOwnerAndTheBoxStaysOpen) {
+  const HWND owner = MakeFrame(0, 0, 100, 100);
+  g_ownerProc = WinSubclassWindow(owner, HelpOwnerProc);
+  g_ownerHelp.clear();
+  g_seen.click = MBID_HELP;
+  EXPECT_EQ(WinMessageBox(HWND_DESKTOP, owner, "Text", "Title", 77, MB_OK | MB_HELP), ULONG{MBID_OK});
+  EXPECT_THAT(g_ownerHelp, ElementsAre("WM_HELP 77 " + std::to_string(CMDSRC_PUSHBUTTON) + " box up"));
+  EXPECT_EQ(LastRecordLine(), "WinMessageBox style=0x2000 result=1 title=Title text=Text");
+}
+
 TEST_F(MessageBox, IconAreaShowsTheSystemIconOrHides) {
   const struct {
     ULONG style;

@@ -80,15 +80,17 @@ TEST(PmMsgBox, AnsweredOnItsTerminal) {
   Reaped child{forkpty(&master, nullptr, nullptr, nullptr)};
   ASSERT_GE(child.pid, 0);
   if (child.pid == 0) {
-    execl(program.c_str(), "pmmsgbox", "--title", "Ask", "--text", "Go on?", "--buttons", "yesnocancel", nullptr);
+    execl(program.c_str(), "pmmsgbox", "--title", "Ask", "--text", "Go on?", "--buttons", "yesnocancel",
+          "--help-button", nullptr);
     _exit(127);
   }
   fcntl(master, F_SETFL, O_NONBLOCK);
-  // A wrong answer asks again; a name in any case answers.
-  ASSERT_EQ(write(master, "maybe\nNO\n", 9), 9);
+  // A wrong answer asks again, and so does Help, which leaves the box up; a
+  // name in any case answers.
+  ASSERT_EQ(write(master, "maybe\nhelp\nNO\n", 14), 14);
   EXPECT_EQ(WaitExit(child.pid, master, 10s), MBID_NO);
   close(master);
-  EXPECT_EQ(LastRecordLine(), "WinMessageBox style=0x5 result=7 title=Ask text=Go on?");
+  EXPECT_EQ(LastRecordLine(), "WinMessageBox style=0x2005 result=7 title=Ask text=Go on?");
 }
 
 }  // namespace

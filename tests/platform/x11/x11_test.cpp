@@ -319,6 +319,18 @@ TEST_F(InputOnX, ButtonTwoDragsAndClicksAreDragsAndContextMenus) {
   (void)cx;
 }
 
+// A notch of the wheel is a line of scrolling for the window under the
+// pointer: up away from the user, down towards.
+TEST_F(InputOnX, TheWheelScrollsTheWindowUnderThePointer) {
+  const std::string window = Start("Wheel");
+  ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(x_.Run({"xdotool", "mousemove", "--window", window, "60", "60", "click", "5", "click", "5", "click",
+                      "4"}));
+  EXPECT_EQ(NextGesture(*child_), "vscroll 2");  // SB_LINEDOWN
+  EXPECT_EQ(NextGesture(*child_), "vscroll 2");
+  EXPECT_EQ(NextGesture(*child_), "vscroll 1");  // SB_LINEUP
+}
+
 // The same through the headless input path, in this process.
 std::vector<std::string> g_seen;
 
