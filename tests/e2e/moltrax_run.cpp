@@ -86,12 +86,17 @@ RunResult RunOnTerminal(const std::string& program, const std::vector<std::strin
   RunResult result;
   std::string output;
   size_t answered = 0;  // prompts seen in output so far
+  bool terminated = false;
   for (auto end = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < end;) {
     char chunk[512];
     for (ssize_t n; (n = read(master, chunk, sizeof chunk)) > 0;) output.append(chunk, static_cast<size_t>(n));
     for (size_t at; (at = output.find(kPrompt, answered)) != std::string::npos; answered = at + 1) {
       if (write(master, "1\n", 2) != 2) break;
       ++result.boxes;
+    }
+    if (options.terminateAfterBoxes >= 0 && result.boxes >= options.terminateAfterBoxes && !terminated) {
+      kill(pid, SIGTERM);
+      terminated = true;
     }
     int status;
     if (waitpid(pid, &status, WNOHANG) == pid) {
