@@ -117,7 +117,10 @@ void ShowSessionStatus(HWND hwndPage, HMODULE hmodResource, ULONG ulStringId, UL
   CHAR szText[64];
   LoadResText(RESTEXT_STRING, WinQueryAnchorBlock(hwndPage), hmodResource, ulStringId, szText, sizeof szText);
   WinSetWindowText(WinWindowFromID(hwndPage, IDC_STATUS_TEXT), szText);
-  // A passing state such as "being activated" stays in view at least this long.
+  // A passing state such as "being activated" stays in view at least this
+  // long; a page not in view (being created, or behind the other page) has
+  // nothing to keep in view and does not wait.
+  if (!WinIsWindowShowing(hwndPage)) return;
   WinUpdateWindow(hwndPage);
   DosSleep(kStatusPause);
 }

@@ -17,7 +17,8 @@
 MRESULT EXPENTRY SessionPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // Shows a state: the status icon (pointer ulPointerId of the program) and
-// the status line (string ulStringId), and keeps it in view 200 ms.
+// the status line (string ulStringId), and keeps it in view 200 ms when the
+// page is showing.
 void ShowSessionStatus(HWND hwndPage, HMODULE hmodResource, ULONG ulStringId, ULONG ulPointerId);
 // Shows the hook host's state when it differs from *pulState (always
 // without pulState), with the check box following it; *pulState receives it.
