@@ -7,15 +7,17 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "actionprflist.h"
-#include "eventsem.h"
+#include "child_process.h"
 #include "hookhostcontrol.h"
 #include "moltrax_names.h"
+#include "predefined.h"
 #include "os2.h"
 #include "settings/sessionpage.h"
 #include "test_env.h"
@@ -269,24 +271,36 @@ TEST_F(SettingsWindow, EnterOnTheSessionPageIsUndoAndEscapeClosesNothing) {
   EXPECT_THAT(seen_, ElementsAre("command 2", "command 553"));
 }
 
-// The check box loads the real hook host and unloads it, the status line
-// following; an unload from elsewhere shows within a refresh, and what the
-// page answers and leaves in the settings follows it.
+// The check box loads the real hook host, which then answers a system box
+// in another program, and unloads it, the status line following; a load
+// and an unload from the command line show within a refresh, and what the
+// page answers and leaves in the settings follows them.
 TEST_F(SettingsWindow, TheSessionPageSwitchesMoltraxOnAndOffAndFollowsTheHost) {
+  ASSERT_EQ(CreatePredefinedActionPrfs(hab_, &data_), NO_ERROR);
   ULONG activeAnswer = 2, activeAfterUnload = 2;
+  int boxAnswer = -1;
   auto text = [this] {
     char sz[64] = "";
     WinQueryWindowText(WinWindowFromID(Page(IDD_SESSION_PAGE), IDC_STATUS_TEXT), sizeof sz, sz);
     return std::string(sz);
   };
-  Run({Do([&] { WinSendMsg(WinWindowFromID(Page(IDD_SESSION_PAGE), IDC_ACTIVATE), BM_CLICK, nullptr, nullptr); }),
+  auto commandLine = [](const char* request) {
+    ChildProcess run({BinPath("MOLTRAX"), request, "/Batch", "/Quiet"});
+    return run.Wait(std::chrono::seconds(70)).value_or(-1);
+  };
+  auto click = [this] {
+    WinSendMsg(WinWindowFromID(Page(IDD_SESSION_PAGE), IDC_ACTIVATE), BM_CLICK, nullptr, nullptr);
+  };
+  Run({Do(click),
        Do([&] {
          activeAnswer = LONGFROMMR(WinSendMsg(Page(IDD_SESSION_PAGE), WMU_QUERYACTIVE, nullptr, nullptr));
-         WinSendMsg(WinWindowFromID(Page(IDD_SESSION_PAGE), IDC_ACTIVATE), BM_CLICK, nullptr, nullptr);
+         ChildProcess box({BinPath("pmmsgbox"), "--text-string", "PMVIOP:60001", "--buttons", "yesno"});
+         boxAnswer = box.Wait(std::chrono::seconds(10)).value_or(-1);
        }),
-       Do([&] { ASSERT_EQ(LoadHookHost(&data_), NO_ERROR); }),  // from elsewhere: a /Load
+       Do(click),
+       Do([&] { EXPECT_EQ(commandLine("/Load"), 0); }),
        [&] { return text() == "Moltrax! is active"; },
-       Do([&] { ASSERT_EQ(UnloadHookHost(), NO_ERROR); }),  // and an /Unload
+       Do([&] { EXPECT_EQ(commandLine("/Unload"), 0); }),
        [&] { return text() == "Moltrax! is not active"; },
        Do([&] {
          activeAfterUnload = LONGFROMMR(WinSendMsg(Page(IDD_SESSION_PAGE), WMU_QUERYACTIVE, nullptr, nullptr));
@@ -298,6 +312,7 @@ TEST_F(SettingsWindow, TheSessionPageSwitchesMoltraxOnAndOffAndFollowsTheHost) {
                                  "Moltrax! is not active", "apply to 544", "Moltrax! is not active",
                                  "Moltrax! is active", "Moltrax! is not active"));
   EXPECT_EQ(activeAnswer, 1u);
+  EXPECT_EQ(boxAnswer, MBID_YES);
   EXPECT_EQ(activeAfterUnload, 0u);
   EXPECT_EQ(session_.fActivated, 0u) << "the state saved is the host's";
   EXPECT_EQ(session_.fSeparateProcess, 1u);
