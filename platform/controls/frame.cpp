@@ -306,6 +306,11 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return WindowParams(hwnd, msg, mp1, mp2);
     case WM_CLOSE:
       return Close(hwnd, mp1, mp2);
+    case WM_SETFOCUS:  // an activated frame passes the focus on to its client
+      if (SHORT1FROMMP(mp2) && WinQueryFocus(HWND_DESKTOP) == hwnd)
+        if (HWND client = WinWindowFromID(hwnd, FID_CLIENT); client && WinIsWindowEnabled(client))
+          WinSetFocus(HWND_DESKTOP, client);
+      return nullptr;
     case WM_TRACKFRAME:
       return TrackFrame(hwnd, SHORT1FROMMP(mp1));
     case WM_SYSCOMMAND:

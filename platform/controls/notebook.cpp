@@ -223,7 +223,8 @@ ULONG PageOfMnemonic(const NotebookData& data, USHORT ch) {
 
 // Alt+PgUp and Alt+PgDn turn the pages (PgUp and PgDn alone when the
 // notebook has the focus), and so does a tab's mnemonic (with Alt, or alone
-// when the notebook has the focus). Other keys go to the owner.
+// when the notebook has the focus); Tab on the notebook goes into the top
+// page. Other keys go to the owner.
 MRESULT Char(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   const USHORT fs = SHORT1FROMMP(mp1);
   NotebookData* data = NotebookDataOf(hwnd);
@@ -233,6 +234,10 @@ MRESULT Char(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     const USHORT vk = SHORT2FROMMP(mp2);
     if ((fs & KC_VIRTUALKEY) && (vk == VK_PAGEUP || vk == VK_PAGEDOWN) && (alt || focused)) {
       TurnTo(hwnd, Neighbour(*data, vk == VK_PAGEDOWN));
+      return MRFROMLONG(TRUE);
+    }
+    if ((fs & KC_VIRTUALKEY) && (vk == VK_TAB || vk == VK_BACKTAB) && focused && !alt) {
+      if (NotebookPage* top = FindPage(*data, data->top); top && top->hwnd) GiveDialogFocus(top->hwnd);
       return MRFROMLONG(TRUE);
     }
     if ((fs & KC_CHAR) && (alt || focused))

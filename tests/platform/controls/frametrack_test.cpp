@@ -122,6 +122,20 @@ TEST_F(FrameTrack, TheKeyboardMovesAndSizesAfterAltF7AndAltF8) {
   EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), NULLHANDLE);
 }
 
+// Activated, a frame gives the focus to its client, unless a window in it
+// had the focus before.
+TEST_F(FrameTrack, AnActivatedFrameGivesTheFocusToItsClient) {
+  const HWND other = MakeFrame(0, 0, 50, 50);
+  WinSetActiveWindow(HWND_DESKTOP, other);
+  WinSetActiveWindow(HWND_DESKTOP, frame_);
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), client_);
+  const HWND button = MakeButton(frame_, 5, BS_PUSHBUTTON);
+  WinSetFocus(HWND_DESKTOP, button);
+  WinSetActiveWindow(HWND_DESKTOP, other);
+  WinSetActiveWindow(HWND_DESKTOP, frame_);
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), button);
+}
+
 // The frame hears of a change before it happens, also of a minimise, a
 // maximise, a hide and its destruction: its position then is the one it is
 // leaving.

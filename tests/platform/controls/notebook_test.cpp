@@ -206,6 +206,15 @@ TEST_F(Notebook, NoTurnBeforeTheFirstPageOrAfterTheLastNorToTheTopPage) {
   EXPECT_EQ(Top(), pages_[2]);
 }
 
+TEST_F(Notebook, TabOnTheNotebookGoesIntoTheTopPage) {
+  ThreePages();
+  WinSendMsg(book_, BKM_TURNTOPAGE, MPFROMLONG(pages_[1]), nullptr);
+  WinSetFocus(HWND_DESKTOP, book_);
+  PmInputKey(KC_VIRTUALKEY, 0, 0, VK_TAB);
+  Drain();
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), WinWindowFromID(dialogs_[1], 10));
+}
+
 TEST_F(Notebook, DeletingTheTopPageShowsTheNextWithoutATurn) {
   ThreePages();
   EXPECT_TRUE(LONGFROMMR(WinSendMsg(book_, BKM_DELETEPAGE, MPFROMLONG(pages_[0]), MPFROMSHORT(BKA_SINGLE))));
