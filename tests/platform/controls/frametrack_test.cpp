@@ -11,6 +11,7 @@ using ::testing::ElementsAre;
 
 PFNWP g_frameProc = nullptr;
 POINTL g_minTrack{0, 0};
+RECTL g_boundary{0, 0, 0, 0};  // with TF_ALLINBOUNDARY when not empty
 std::vector<SWP> g_beforeAdjust;  // the frame's position when each WM_ADJUSTFRAMEPOS came
 
 // Sets a minimum tracking size and records the position before adjustments.
@@ -23,6 +24,10 @@ MRESULT EXPENTRY TestFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   MRESULT result = g_frameProc(hwnd, msg, mp1, mp2);
   if (msg == WM_QUERYTRACKINFO && (g_minTrack.x || g_minTrack.y))
     static_cast<TRACKINFO*>(mp2)->ptlMinTrackSize = g_minTrack;
+  if (msg == WM_QUERYTRACKINFO && g_boundary.xRight > g_boundary.xLeft) {
+    static_cast<TRACKINFO*>(mp2)->rclBoundary = g_boundary;
+    static_cast<TRACKINFO*>(mp2)->fs |= TF_ALLINBOUNDARY;
+  }
   return result;
 }
 
@@ -38,6 +43,7 @@ class FrameTrack : public PmTest {
     frame_ = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "TrackClient", "Title", 0, NULLHANDLE, 1, &client_);
     g_frameProc = WinSubclassWindow(frame_, TestFrameProc);
     g_minTrack = POINTL{0, 0};
+    g_boundary = RECTL{0, 0, 0, 0};
     WinSetWindowPos(frame_, HWND_TOP, 30, 40, 300, 200, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER);
     WinSetFocus(HWND_DESKTOP, client_);
     g_beforeAdjust.clear();
@@ -72,6 +78,17 @@ TEST_F(FrameTrack, DraggingTheTitleBarMovesTheFrame) {
   EXPECT_EQ(Pos(), "90,10 300x200");
   EXPECT_THAT(log.Take(), ElementsAre("frame WM_TRACKFRAME 0xf", "frame WM_QUERYTRACKINFO"));
   EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), NULLHANDLE);
+}
+
+TEST_F(FrameTrack, AllInItsBoundaryTheFrameStopsAtItsEdges) {
+  g_boundary = RECTL{20, 20, 380, 300};
+  // (Pressed where no press was just before, lest it be a double click.)
+  Drag(WinWindowFromID(frame_, FID_TITLEBAR), POINTL{70, 5}, -30, 10);
+  EXPECT_EQ(Pos(), "20,50 300x200");
+  Drag(frame_, POINTL{299, 100}, -20, 0);  // sized, within the boundary too
+  EXPECT_EQ(Pos(), "20,50 280x200");
+  Drag(WinWindowFromID(frame_, FID_TITLEBAR), POINTL{110, 5}, 100, 0);
+  EXPECT_EQ(Pos(), "100,50 280x200");
 }
 
 TEST_F(FrameTrack, DraggingTheBorderSizesTheFrameNoSmallerThanItsMinimumTrackingSize) {
