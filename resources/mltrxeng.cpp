@@ -32,9 +32,75 @@ constexpr OS2MENUITEM kActiveMenuItems[] = {
 };
 constexpr OS2MENUTEMPLATE kActiveMenu = {437, "8.Helv", kActiveMenuItems, std::size(kActiveMenuItems)};
 
+// Dialog templates, in dialog units from the bottom left; id 65535 marks a
+// text the program never addresses.
+constexpr ULONG kPageStyle = WS_CLIPSIBLINGS | WS_SAVEBITS;
+constexpr ULONG kText = WS_VISIBLE | WS_GROUP | SS_TEXT;
+constexpr ULONG kPushButton = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+constexpr ULONG kCheckBox = WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
+
+// 528: the frame of the settings window, only its size.
+constexpr OS2DLGTEMPLATE kSettingsFrame = {kPageStyle | FS_DLGBORDER, 0, "", 0, 0, 280, 230, 437, nullptr,
+                                           nullptr, 0};
+
+// 544: the Session page.
+constexpr OS2DLGPARAM kTitleFont[] = {OS2_PP_FONT("24.Times New Roman Bold Italic")};
+constexpr OS2DLGPARAM kYearFont[] = {OS2_PP_FONT("12.Times New Roman Bold Italic")};
+constexpr OS2DLGITEM kSessionItems[] = {
+    {WC_STATIC, "Moltrax! V2.0", kText | DT_CENTER | DT_VCENTER, 10, 144, 185, 19, 545, OS2_PARAMS(kTitleFont)},
+    {WC_STATIC, "1996", kText | DT_CENTER | DT_VCENTER, 10, 122, 185, 19, 546, OS2_PARAMS(kYearFont)},
+    {WC_STATIC, "Warning: This change will not take effect until you shutdown and reboot.",
+     WS_GROUP | SS_TEXT | DT_WORDBREAK, 10, 94, 185, 18, 547, nullptr, 0},
+    {WC_BUTTON, "~activate Moltrax!", kCheckBox, 10, 81, 185, 10, 548, nullptr, 0},
+    {WC_BUTTON, "~load by separate process", kCheckBox | WS_DISABLED, 20, 66, 175, 10, 549, nullptr, 0},
+    {WC_BUTTON, "u~nload on deactivation", kCheckBox | WS_DISABLED, 20, 51, 175, 10, 550, nullptr, 0},
+    {WC_STATIC, "#256", WS_VISIBLE | SS_ICON, 15, 28, 20, 16, 551, nullptr, 0},
+    {WC_STATIC, "", kText, 35, 31, 160, 8, 552, nullptr, 0},
+    {WC_BUTTON, "~Undo", kPushButton | WS_GROUP | BS_DEFAULT, 10, 6, 55, 14, 553, nullptr, 0},
+    {WC_BUTTON, "~Default", kPushButton, 70, 6, 55, 14, 554, nullptr, 0},
+    {WC_BUTTON, "Help", kPushButton, 130, 6, 55, 14, 555, nullptr, 0},
+};
+constexpr OS2DLGTEMPLATE kSessionPage = {kPageStyle, 0, "", 0, 0, 205, 190, 437, nullptr, OS2_ITEMS(kSessionItems)};
+
+// 560: the Actions page. Its two profile lists (562 and 564, list boxes
+// that the program replaces by multi-column ones) join the template with the
+// list box control.
+constexpr OS2DLGITEM kActionsItems[] = {
+    {WC_STATIC, "Defined action profiles", kText, 10, 175, 180, 8, 561, nullptr, 0},
+    {WC_STATIC, "Active action profiles", kText, 10, 94, 180, 8, 563, nullptr, 0},
+    {WC_BUTTON, "~Undo", kPushButton | WS_GROUP | BS_DEFAULT, 10, 6, 55, 14, 565, nullptr, 0},
+    {WC_BUTTON, "~Default", kPushButton, 70, 6, 55, 14, 566, nullptr, 0},
+    {WC_BUTTON, "Help", kPushButton, 130, 6, 55, 14, 567, nullptr, 0},
+};
+constexpr OS2DLGTEMPLATE kActionsPage = {kPageStyle, 0, "", 0, 0, 205, 190, 437, nullptr, OS2_ITEMS(kActionsItems)};
+
+// 576: the action profile dialog; its title is set by the program. The
+// combo boxes' style is by value here until the control is declared:
+// CBS_DROPDOWNLIST 0x0004.
+constexpr ULONG kComboBoxStyle = WS_VISIBLE | WS_TABSTOP | 0x0004;
+constexpr ULONG kEntryFieldStyle = WS_VISIBLE | WS_TABSTOP | ES_AUTOSCROLL | ES_MARGIN;
+constexpr OS2DLGITEM kProfileItems[] = {
+    {WC_STATIC, "Message text", WS_VISIBLE | SS_TEXT, 5, 66, 270, 8, 65535, nullptr, 0},
+    {WC_ENTRYFIELD, "", kEntryFieldStyle, 7, 53, 266, 8, 577, nullptr, 0},
+    {WC_STATIC, "Pushbutton", kText, 5, 38, 130, 8, 65535, nullptr, 0},
+    {WC_COMBOBOX, "", kComboBoxStyle, 5, 8, 130, 27, 578, nullptr, 0},
+    {WC_STATIC, "Action to take", kText, 140, 38, 130, 8, 65535, nullptr, 0},
+    {WC_COMBOBOX, "", kComboBoxStyle, 140, 8, 130, 27, 579, nullptr, 0},
+    {WC_BUTTON, "~OK", kPushButton | BS_DEFAULT, 5, 4, 55, 14, 580, nullptr, 0},
+    {WC_BUTTON, "~Cancel", kPushButton, 65, 4, 55, 14, 581, nullptr, 0},
+    {WC_BUTTON, "Help", kPushButton, 125, 4, 55, 14, 582, nullptr, 0},
+};
+constexpr OS2DLGTEMPLATE kProfileDialog = {WS_VISIBLE | kPageStyle | FS_DLGBORDER, FCF_TITLEBAR | FCF_SYSMENU, "",
+                                           0, 0, 280, 80, 437, nullptr, OS2_ITEMS(kProfileItems)};
+
 }  // namespace
 
 OS2_RESOURCES(
+    OS2_DIALOG(528, kSettingsFrame),
+    OS2_DIALOG(544, kSessionPage),
+    OS2_DIALOG(560, kActionsPage),
+    OS2_DIALOG(576, kProfileDialog),
+
     // Status line of the Session page.
     OS2_STRING(261, "Moltrax! is not loaded"),
     OS2_STRING(262, "Moltrax! is not active"),

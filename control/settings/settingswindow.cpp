@@ -1,25 +1,185 @@
 #include "settingswindow.h"
 
-#include "resourcelib.h"
+#include <algorithm>
+
+#include "actionprflist.h"
+#include "actionspage.h"
+#include "programstate.h"
 #include "resourceids.h"
+#include "resourcelib.h"
+#include "sessionpage.h"
 
 namespace {
 
 constexpr ULONG kSettingsFrameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON |
                                       FCF_SHELLPOSITION | FCF_TASKLIST | FCF_ICON;
 constexpr ULONG kProgramIconId = 1;
+constexpr ULONG kNotebookStyle = WS_VISIBLE | BKS_BACKPAGESBR | BKS_MAJORTABRIGHT | BKS_SQUARETABS | BKS_SOLIDBIND;
+constexpr USHORT kMajorTabCx = 102, kMajorTabCy = 28, kPageButtonSize = 21;
+constexpr ULONG kSessionTabText = 0xFF0, kActionsTabText = 0xFF1;
+constexpr ULONG kHelpTitleMessage = 0x313, kNoHelpMessage = 0x331;
 
-// The windows of the settings window, destroyed on every way out.
+PFNWP g_pfnFrameProc = nullptr;  // the standard frame procedure under the subclass
+SWP g_swpLastNormal{};           // the window's last normal position
+
+// The windows of the settings window, destroyed on every way out: the pages
+// before the frame, so that the frame's own end comes last.
 struct SettingsWindows {
   ~SettingsWindows() {
-    if (hwndFrame) WinDestroyWindow(hwndFrame);
+    for (HWND hwnd : {hwndSessionPage, hwndActionsPage, hwndFrame})
+      if (hwnd) WinDestroyWindow(hwnd);
   }
   HWND hwndFrame = NULLHANDLE;
+  HWND hwndSessionPage = NULLHANDLE;
+  HWND hwndActionsPage = NULLHANDLE;
 };
+
+// A dialog held while it is read, destroyed on every way out.
+class TemplateDialog {
+ public:
+  explicit TemplateDialog(HWND hwnd) : hwnd_(hwnd) {}
+  ~TemplateDialog() {
+    if (hwnd_) WinDestroyWindow(hwnd_);
+  }
+  TemplateDialog(const TemplateDialog&) = delete;
+  TemplateDialog& operator=(const TemplateDialog&) = delete;
+  HWND hwnd() const { return hwnd_; }
+
+ private:
+  HWND hwnd_;
+};
+
+SettingsWndData* WndDataOf(HWND hwnd) { return static_cast<SettingsWndData*>(WinQueryWindowPtr(hwnd, QWL_USER)); }
+
+// Keeps the frame's position when it is a normal one.
+void RecordNormalPos(HWND hwnd) {
+  SWP swp;
+  if (WinQueryWindowPos(hwnd, &swp) && !(swp.fl & (SWP_MINIMIZE | SWP_MAXIMIZE))) g_swpLastNormal = swp;
+}
+
+// A stored position is used only when it is sane: positive sizes that do
+// not overflow, and the title bar's height of its top row on the screen,
+// at least as wide as it is high.
+bool UsablePos(const SWP& swp) {
+  if (swp.cx <= 0 || swp.cy <= 0) return false;
+  const long long right = static_cast<long long>(swp.x) + swp.cx, top = static_cast<long long>(swp.y) + swp.cy;
+  if (right > 0x7FFFFFFF || top > 0x7FFFFFFF) return false;
+  const long long title = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
+  const long long cxScreen = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+  const long long cyScreen = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  const long long shownWidth = std::min(right, cxScreen) - std::max<long long>(swp.x, 0);
+  return top <= cyScreen && top - title >= 0 && shownWidth >= title;
+}
+
+void PlaceAndShow(HWND hwndFrame, const SWP& stored, LONG cxMin, LONG cyMin) {
+  if (UsablePos(stored)) {
+    WinSetWindowPos(hwndFrame, NULLHANDLE, stored.x, stored.y, stored.cx, stored.cy, SWP_SIZE | SWP_MOVE | SWP_SHOW);
+    return;
+  }
+  const LONG x = (WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) - cxMin) / 2;
+  const LONG y = (WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - cyMin) / 2;
+  WinSetWindowPos(hwndFrame, NULLHANDLE, x, y, cxMin, cyMin, SWP_SIZE | SWP_MOVE | SWP_SHOW);
+}
+
+// The help manager is not part of this system's platform yet: help cannot
+// be initialized, which the user is told as when the help library is
+// missing, and the window works without help.
+HWND InitSettingsHelp(HAB hab, HMODULE hmodResource) {
+  CHAR szTitle[CCH_MESSAGE], szText[CCH_MESSAGE];
+  LoadResText(RESTEXT_MESSAGE, hab, hmodResource, kHelpTitleMessage, szTitle, sizeof szTitle);
+  LoadResText(RESTEXT_MESSAGE, hab, hmodResource, kNoHelpMessage, szText, sizeof szText);
+  ShowResultMessage(NO_ERROR, szTitle, szText);
+  return NULLHANDLE;
+}
+
+MRESULT PageSelectedPending(HWND hwnd, PAGESELECTNOTIFY* psn) {
+  if (!psn) return nullptr;
+  const HWND hwndPage =
+      HWNDFROMMP(WinSendMsg(psn->hwndBook, BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(psn->ulPageIdCur), nullptr));
+  if (LONGFROMMR(WinSendMsg(hwndPage, WMU_APPLY, nullptr, nullptr))) {
+    if (SettingsWndData* data = WndDataOf(hwnd)) data->ulCurrentPageId = psn->ulPageIdNew;
+  } else {
+    psn->ulPageIdNew = 0;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
-BOOL RunSettingsWindow(HAB hab, PQMSG pqmsg, HMODULE hmodResource, ProfileData*, HWND* phwndFrame) {
+const SWP& LastNormalSettingsPos() { return g_swpLastNormal; }
+
+MRESULT EXPENTRY SettingsFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WMU_SETWNDDATA:
+      WinSetWindowPtr(hwnd, QWL_USER, PVOIDFROMMP(mp1));
+      break;
+    case WMU_CLOSE:
+      WinPostMsg(hwnd, WM_CLOSE, nullptr, nullptr);
+      break;
+    case WM_ADJUSTFRAMEPOS:
+      RecordNormalPos(hwnd);
+      break;
+    case WM_QUERYTRACKINFO: {
+      SettingsWndData* data = WndDataOf(hwnd);
+      if (!data || (WinQueryWindowULong(hwnd, QWL_STYLE) & WS_MINIMIZED)) break;
+      MRESULT result = g_pfnFrameProc(hwnd, msg, mp1, mp2);
+      static_cast<TRACKINFO*>(mp2)->ptlMinTrackSize = POINTL{data->cxMin, data->cyMin};
+      return result;
+    }
+    case WM_CONTROL:
+      if (SHORT2FROMMP(mp1) == BKN_PAGESELECTEDPENDING) PageSelectedPending(hwnd, static_cast<PAGESELECTNOTIFY*>(mp2));
+      break;
+    case WM_HELP: {
+      const HWND hwndBook = WinWindowFromID(hwnd, FID_CLIENT);
+      const ULONG ulTop =
+          LONGFROMMR(WinSendMsg(hwndBook, BKM_QUERYPAGEID, nullptr, MPFROM2SHORT(BKA_TOP, BKA_MAJOR)));
+      WinSendMsg(HWNDFROMMP(WinSendMsg(hwndBook, BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(ulTop), nullptr)), WM_HELP,
+                 mp1, mp2);
+      break;
+    }
+    case WM_DESTROY: {
+      // A move leaves no adjustment behind it: the position the window
+      // goes with is its last normal one too, when it is normal.
+      RecordNormalPos(hwnd);
+      SettingsWndData* data = WndDataOf(hwnd);
+      if (data && data->pProfileData) {
+        data->pProfileData->swpSettings = g_swpLastNormal;
+        PublishActionPrfList(data->pProfileData->pActionPrfList, nullptr, FALSE);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return g_pfnFrameProc(hwnd, msg, mp1, mp2);
+}
+
+HWND InsertSettingsPage(HWND hwndNotebook, HMODULE hmodResource, ULONG ulDialogId, ULONG ulMajorTextId,
+                        ULONG ulMinorTextId, PFNWP pfnPageProc, PageData* pPageData) {
+  const USHORT usStyle =
+      (ulMajorTextId ? BKA_MAJOR : ulMinorTextId ? BKA_MINOR : 0) | BKA_AUTOPAGESIZE;
+  const ULONG ulTextId = ulMajorTextId ? ulMajorTextId : ulMinorTextId;
+  const ULONG ulPageId =
+      LONGFROMMR(WinSendMsg(hwndNotebook, BKM_INSERTPAGE, MPFROMLONG(0), MPFROM2SHORT(usStyle, BKA_LAST)));
+  pPageData->ulPageId = ulPageId;
+  pPageData->ulDialogId = ulDialogId;
+  const HWND hwndPage = WinLoadDlg(hwndNotebook, hwndNotebook, pfnPageProc, hmodResource, ulDialogId, pPageData);
+  bool attached = false;
+  if (hwndPage && ulPageId) {
+    if (ulTextId) {
+      CHAR szTab[32];
+      LoadResText(RESTEXT_STRING, WinQueryAnchorBlock(hwndNotebook), hmodResource, ulTextId, szTab, sizeof szTab);
+      WinSendMsg(hwndNotebook, BKM_SETTABTEXT, MPFROMLONG(ulPageId), MPFROMP(szTab));
+    }
+    attached = LONGFROMMR(WinSendMsg(hwndNotebook, BKM_SETPAGEWINDOWHWND, MPFROMLONG(ulPageId), MPFROMHWND(hwndPage)));
+  }
+  if (attached) return hwndPage;
+  if (ulPageId) WinSendMsg(hwndNotebook, BKM_DELETEPAGE, MPFROMLONG(ulPageId), MPFROMSHORT(BKA_SINGLE));
+  if (hwndPage) WinDestroyWindow(hwndPage);
+  return NULLHANDLE;
+}
+
+BOOL RunSettingsWindow(HAB hab, PQMSG pqmsg, HMODULE hmodResource, ProfileData* pData, HWND* phwndFrame) {
   CHAR szTitle[64];
   LoadResText(RESTEXT_STRING, hab, hmodResource, IDS_SETTINGS_TITLE, szTitle, sizeof szTitle);
   SettingsWindows windows;
@@ -27,13 +187,40 @@ BOOL RunSettingsWindow(HAB hab, PQMSG pqmsg, HMODULE hmodResource, ProfileData*,
   windows.hwndFrame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, szTitle, 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 0, &fcd,
                                       nullptr);
   if (!windows.hwndFrame) return FALSE;
+  g_pfnFrameProc = WinSubclassWindow(windows.hwndFrame, SettingsFrameProc);
   if (phwndFrame) *phwndFrame = windows.hwndFrame;
-  // The notebook control comes with the settings pages; until the window
-  // manager has it, the window cannot be built and the run reports so.
-  HWND hwndNotebook = WinCreateWindow(windows.hwndFrame, "#40", "", 0, 0, 0, 0, 0, windows.hwndFrame, HWND_BOTTOM,
-                                      FID_CLIENT, nullptr, nullptr);
+  const HWND hwndNotebook = WinCreateWindow(windows.hwndFrame, WC_NOTEBOOK, "", kNotebookStyle, 0, 0, 0, 0,
+                                            windows.hwndFrame, HWND_BOTTOM, FID_CLIENT, nullptr, nullptr);
   if (!hwndNotebook) return FALSE;
-  WinShowWindow(windows.hwndFrame, TRUE);
+  SettingsWndData wndData{0, 0, 0, hmodResource, NULLHANDLE, pData};
+  WinSendMsg(windows.hwndFrame, WMU_SETWNDDATA, MPFROMP(&wndData), nullptr);
+
+  for (USHORT region : {BKA_BACKGROUNDPAGECOLORINDEX, BKA_BACKGROUNDMAJORCOLORINDEX, BKA_BACKGROUNDMINORCOLORINDEX})
+    WinSendMsg(hwndNotebook, BKM_SETNOTEBOOKCOLORS, MPFROMLONG(SYSCLR_DIALOGBACKGROUND), MPFROMSHORT(region));
+  WinSendMsg(hwndNotebook, BKM_SETDIMENSIONS, MPFROM2SHORT(kMajorTabCx, kMajorTabCy), MPFROMSHORT(BKA_MAJORTAB));
+  WinSendMsg(hwndNotebook, BKM_SETDIMENSIONS, MPFROM2SHORT(kPageButtonSize, kPageButtonSize),
+             MPFROMSHORT(BKA_PAGEBUTTON));
+
+  PageData sessionData{0, 0, windows.hwndFrame, hmodResource, 0, pData};
+  windows.hwndSessionPage = InsertSettingsPage(hwndNotebook, hmodResource, IDD_SESSION_PAGE, kSessionTabText, 0,
+                                               SessionPageProc, &sessionData);
+  PageData actionsData{0, 0, windows.hwndFrame, hmodResource, 0, pData};
+  windows.hwndActionsPage = InsertSettingsPage(hwndNotebook, hmodResource, IDD_ACTIONS_PAGE, kActionsTabText, 0,
+                                               ActionsPageProc, &actionsData);
+  if (!windows.hwndSessionPage || !windows.hwndActionsPage) return FALSE;
+
+  wndData.hwndHelp = InitSettingsHelp(hab, hmodResource);
+
+  {
+    TemplateDialog sizing(WinLoadDlg(hwndNotebook, hwndNotebook, WinDefDlgProc, hmodResource, IDD_SETTINGS_FRAME,
+                                     nullptr));
+    SWP swp{};
+    WinQueryWindowPos(sizing.hwnd(), &swp);
+    wndData.cxMin = swp.cx;
+    wndData.cyMin = swp.cy;
+    PlaceAndShow(windows.hwndFrame, pData->swpSettings, wndData.cxMin, wndData.cyMin);
+  }
+
   while (WinGetMsg(hab, pqmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, pqmsg);
   return TRUE;
 }

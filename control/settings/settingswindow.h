@@ -1,12 +1,57 @@
-// The settings window: a frame whose client is the settings notebook.
+// The settings window: a frame whose client is the settings notebook with
+// the Session and Actions pages, and what the window and its pages share.
 #pragma once
 
 #include "os2.h"
 #include "profiledata.h"
 
-#define WMU_CLOSE 0x2001
+// Private messages between the window and its pages.
+#define WMU_SETWNDDATA 0x2000    // to the frame: mp1 the SettingsWndData
+#define WMU_CLOSE 0x2001         // to the frame, posted on a signal: close the window
+#define WMU_INITCONTROLS 0x2003  // to a page: fill the controls from the data
+#define WMU_APPLY 0x2004         // to a page: commit; TRUE lets a page turn go on
+#define WMU_QUERYACTIVE 0x2005   // to the Session page: whether Moltrax! is active
+
+// Dialog templates of the resource library and the window ids of the pages.
+#define IDD_SETTINGS_FRAME 528
+#define IDD_SESSION_PAGE 544
+#define IDD_ACTIONS_PAGE 560
+
+// The instance data of the settings window (the frame's QWL_USER).
+struct SettingsWndData {
+  LONG cxMin;  // size of the sizing template: the first size and the smallest
+  LONG cyMin;
+  ULONG ulCurrentPageId;  // the page last turned to; 0 before the first turn
+  HMODULE hmodResource;
+  HWND hwndHelp;  // 0 without help
+  ProfileData* pProfileData;
+};
+
+// One per page: the page's creation parameter and its QWL_USER.
+struct PageData {
+  ULONG ulPageId;
+  ULONG ulDialogId;
+  HWND hwndSettings;
+  HMODULE hmodResource;
+  ULONG ulPageState;  // the page's own
+  ProfileData* pProfileData;
+};
 
 // Creates the window, runs the program's message loop until WM_QUIT and
-// destroys the window. FALSE when the frame or its notebook could not be
-// created (the window manager's last error tells why).
+// destroys the window; the frame's handle is stored at phwndFrame while it
+// exists. FALSE when the frame, the notebook or a page could not be created
+// (the window manager's last error tells why).
 BOOL RunSettingsWindow(HAB hab, PQMSG pqmsg, HMODULE hmodResource, ProfileData* pData, HWND* phwndFrame);
+
+// Inserts a page made from dialog ulDialogId of the resource library at the
+// end of the notebook, with a major tab (ulMajorTextId) or else a minor tab
+// (ulMinorTextId) or none; the page's dialog window, or 0.
+HWND InsertSettingsPage(HWND hwndNotebook, HMODULE hmodResource, ULONG ulDialogId, ULONG ulMajorTextId,
+                        ULONG ulMinorTextId, PFNWP pfnPageProc, PageData* pPageData);
+
+// The subclass of the settings frame.
+MRESULT EXPENTRY SettingsFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// The last normal (neither minimised nor maximised) position the window had:
+// what the window stores in the settings when it goes.
+const SWP& LastNormalSettingsPos();

@@ -158,6 +158,8 @@ MRESULT EXPENTRY ButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMLONG(WinQueryWindowUShort(hwnd, kHiliteWord));
     case WM_QUERYDLGCODE:
       return DlgCode(hwnd);
+    case WM_MATCHMNEMONIC:
+      return MRFROMLONG(MnemonicMatches(TextOf(hwnd), SHORT1FROMMP(mp1)));
     case WM_BUTTON1DOWN:
     case WM_BUTTON1DBLCLK:
       return ButtonDown(hwnd, mp1, mp2);

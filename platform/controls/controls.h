@@ -2,6 +2,9 @@
 // controls share: the frame's data, the sizes of the frame's parts.
 #pragma once
 
+#include <string_view>
+#include <vector>
+
 #include "pm.h"
 #include "shared.h"
 
@@ -13,6 +16,7 @@ MRESULT EXPENTRY StaticWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT EXPENTRY ButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT EXPENTRY EntryFieldWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT EXPENTRY NotebookWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // A frame's window words: QWL_USER (0) stays the application's, as on PM;
 // the frame keeps a pointer to its own data behind it.
@@ -24,6 +28,9 @@ struct FrameData {
   // A dialog's end, set by WinDismissDlg and watched by WinProcessDlg.
   bool dismissed = false;
   ULONG result = DID_ERROR;
+  // The icons the frame loaded itself (FCF_ICON, a dialog template's SS_ICON
+  // items), destroyed with it.
+  std::vector<HPOINTER> ownIcons;
 };
 
 // The data of a window of class "#1"; null for any other window.
@@ -41,6 +48,12 @@ class OwnerDisabled {
  private:
   HWND owner_ = NULLHANDLE;
 };
+
+// A dialog that is shown without the focus inside gives it to its first tab stop.
+void GiveDialogFocus(HWND dialog);
+
+// Whether the text marks ch as its mnemonic ("~x"), in either case.
+bool MnemonicMatches(std::string_view text, USHORT ch);
 
 // Sizes of the frame's parts, from the system values.
 inline LONG TitleBarHeight() { return WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR); }

@@ -71,10 +71,20 @@ void CreateFrameControls(HWND frame, ULONG fcf, PCSZ title) {
   if (fcf & FCF_MINMAX) WinSubclassWindow(add(WC_STATIC, nullptr, 0, FID_MINMAX), MinMaxWndProc);
 }
 
+// FCF_ICON: the icon of the frame's resource id from its resource module.
+void LoadFrameIcon(HWND hwnd, HMODULE hmod, ULONG id) {
+  FrameData* data = FrameDataOf(hwnd);
+  const HPOINTER icon = WinLoadPointer(HWND_DESKTOP, hmod, id);
+  if (!data || !icon) return;
+  data->ownIcons.push_back(icon);
+  data->icon = icon;
+}
+
 MRESULT Create(HWND hwnd, const FRAMECDATA* fcd, const CREATESTRUCT* cs) {
   WinSetWindowPtr(hwnd, kFrameDataIndex, std::make_unique<FrameData>().release());
   ULONG fcf = fcd ? fcd->flCreateFlags : 0;
   WinSetWindowBits(hwnd, QWL_STYLE, BorderStyleOf(fcf), BorderStyleOf(fcf));
+  if (fcf & FCF_ICON) LoadFrameIcon(hwnd, fcd->hmodResources, fcd->idResources);
   CreateFrameControls(hwnd, fcf, cs ? cs->pszText : nullptr);
   return MRFROMLONG(FALSE);
 }
@@ -82,6 +92,8 @@ MRESULT Create(HWND hwnd, const FRAMECDATA* fcd, const CREATESTRUCT* cs) {
 void Destroy(HWND hwnd) {
   std::unique_ptr<FrameData> data(FrameDataOf(hwnd));
   WinSetWindowPtr(hwnd, kFrameDataIndex, nullptr);
+  if (data)
+    for (HPOINTER icon : data->ownIcons) WinDestroyPointer(icon);
 }
 
 ULONG CountFrameControls(HWND hwnd) {
@@ -152,6 +164,89 @@ MRESULT WindowParams(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
+// WM_TRACKFRAME: the user moves or sizes the frame within what
+// WM_QUERYTRACKINFO allows; the frame goes where the tracking ended.
+MRESULT TrackFrame(HWND hwnd, USHORT flags) {
+  TRACKINFO info{};
+  if (!LONGFROMMR(Send(hwnd, WM_QUERYTRACKINFO, MPFROMSHORT(flags), &info))) return MRFROMLONG(FALSE);
+  if (!WinTrackRect(HWND_DESKTOP, NULLHANDLE, &info)) return MRFROMLONG(FALSE);
+  const RECTL& r = info.rclTrack;
+  const bool moveOnly = (flags & TF_MOVE) == TF_MOVE;
+  WinSetWindowPos(hwnd, NULLHANDLE, r.xLeft, r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom,
+                  moveOnly ? SWP_MOVE : SWP_MOVE | SWP_SIZE);
+  return MRFROMLONG(TRUE);
+}
+
+bool IsNormal(HWND hwnd) { return !(WinQueryWindowULong(hwnd, QWL_STYLE) & (WS_MINIMIZED | WS_MAXIMIZED)); }
+bool Sizeable(HWND hwnd) { return WinQueryWindowULong(hwnd, QWL_STYLE) & FS_SIZEBORDER; }
+
+MRESULT SysCommand(HWND hwnd, USHORT command) {
+  const ULONG style = WinQueryWindowULong(hwnd, QWL_STYLE);
+  switch (command) {
+    case SC_CLOSE:
+      WinPostMsg(hwnd, WM_CLOSE, nullptr, nullptr);
+      break;
+    case SC_MINIMIZE:
+      if (!(style & WS_MINIMIZED)) WinSetWindowPos(hwnd, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
+      break;
+    case SC_MAXIMIZE:
+      if (!(style & WS_MAXIMIZED)) WinSetWindowPos(hwnd, NULLHANDLE, 0, 0, 0, 0, SWP_MAXIMIZE);
+      break;
+    case SC_RESTORE:
+      if (!IsNormal(hwnd)) WinSetWindowPos(hwnd, NULLHANDLE, 0, 0, 0, 0, SWP_RESTORE);
+      break;
+    case SC_MOVE:
+      if (IsNormal(hwnd)) TrackFrame(hwnd, TF_MOVE | TF_SETPOINTERPOS);
+      break;
+    case SC_SIZE:  // the first arrow key chooses the border
+      if (IsNormal(hwnd) && Sizeable(hwnd)) TrackFrame(hwnd, TF_SETPOINTERPOS);
+      break;
+    default:
+      break;
+  }
+  return nullptr;
+}
+
+// PM's frame keys: Alt with F4, F5, F7, F8, F9 or F10, carried out at once,
+// so that the keys typed after them (the arrows of a keyboard move) are
+// theirs.
+MRESULT FrameChar(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+  const USHORT fs = SHORT1FROMMP(mp1);
+  if ((fs & (KC_VIRTUALKEY | KC_ALT | KC_KEYUP | KC_CTRL | KC_SHIFT)) == (KC_VIRTUALKEY | KC_ALT)) {
+    struct FrameKey {
+      USHORT vk;
+      USHORT command;
+    };
+    static constexpr FrameKey kKeys[] = {{VK_F4, SC_CLOSE},  {VK_F5, SC_RESTORE},  {VK_F7, SC_MOVE},
+                                         {VK_F8, SC_SIZE},   {VK_F9, SC_MINIMIZE}, {VK_F10, SC_MAXIMIZE}};
+    for (const FrameKey& key : kKeys)
+      if (key.vk == SHORT2FROMMP(mp2)) {
+        Send(hwnd, WM_SYSCOMMAND, MPFROMSHORT(key.command), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+        return MRFROMLONG(TRUE);
+      }
+  }
+  return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
+}
+
+// Button 1 on the sizing border sizes the frame by that border (by two at
+// a corner, the corners reaching a title bar's height along the edges).
+MRESULT FrameButtonDown(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+  WinDefWindowProc(hwnd, WM_BUTTON1DOWN, mp1, mp2);  // activates the frame
+  Window* frame = WindowOf(hwnd);
+  if (!frame || !Sizeable(hwnd) || !IsNormal(hwnd)) return MRFROMLONG(TRUE);
+  const LONG x = static_cast<SHORT>(SHORT1FROMMP(mp1)), y = static_cast<SHORT>(SHORT2FROMMP(mp1));
+  const LONG border = FrameBorder(frame->style), corner = std::max(border, TitleBarHeight());
+  const bool onBorder = x < border || y < border || x >= frame->cx - border || y >= frame->cy - border;
+  if (!onBorder) return MRFROMLONG(TRUE);
+  USHORT flags = 0;
+  if (x < corner) flags |= TF_LEFT;
+  if (x >= frame->cx - corner) flags |= TF_RIGHT;
+  if (y < corner) flags |= TF_BOTTOM;
+  if (y >= frame->cy - corner) flags |= TF_TOP;
+  if (flags) TrackFrame(hwnd, flags);
+  return MRFROMLONG(TRUE);
+}
+
 MRESULT Close(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   if (HWND client = WinWindowFromID(hwnd, FID_CLIENT)) return Send(client, WM_CLOSE, mp1, mp2);
   return WinDefWindowProc(hwnd, WM_CLOSE, mp1, mp2);
@@ -211,6 +306,19 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return WindowParams(hwnd, msg, mp1, mp2);
     case WM_CLOSE:
       return Close(hwnd, mp1, mp2);
+    case WM_SETFOCUS:  // an activated frame passes the focus on to its client
+      if (SHORT1FROMMP(mp2) && WinQueryFocus(HWND_DESKTOP) == hwnd)
+        if (HWND client = WinWindowFromID(hwnd, FID_CLIENT); client && WinIsWindowEnabled(client))
+          WinSetFocus(HWND_DESKTOP, client);
+      return nullptr;
+    case WM_TRACKFRAME:
+      return TrackFrame(hwnd, SHORT1FROMMP(mp1));
+    case WM_SYSCOMMAND:
+      return SysCommand(hwnd, SHORT1FROMMP(mp1));
+    case WM_CHAR:
+      return FrameChar(hwnd, mp1, mp2);
+    case WM_BUTTON1DOWN:
+      return FrameButtonDown(hwnd, mp1, mp2);
     default:
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }

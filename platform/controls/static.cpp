@@ -22,6 +22,11 @@ bool HoldsImage(HWND hwnd) {
   }
 }
 
+bool HoldsText(HWND hwnd) {
+  const ULONG kind = WinQueryWindowULong(hwnd, QWL_STYLE) & kPrimaryStyles;
+  return kind == SS_TEXT || kind == SS_GROUPBOX;
+}
+
 }  // namespace
 
 MRESULT EXPENTRY StaticWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -38,6 +43,8 @@ MRESULT EXPENTRY StaticWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMLONG(HoldsImage(hwnd) ? WinQueryWindowULong(hwnd, kHandleWord) : 0);
     case WM_QUERYDLGCODE:
       return MRFROMLONG(DLGC_STATIC);
+    case WM_MATCHMNEMONIC:
+      return MRFROMLONG(HoldsText(hwnd) && MnemonicMatches(TextOf(hwnd), SHORT1FROMMP(mp1)));
     default:
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }

@@ -10,6 +10,7 @@ void RegisterSystemClasses() {
   WinRegisterClass(NULLHANDLE, WC_BUTTON, ButtonWndProc, CS_CLIPSIBLINGS | CS_PARENTCLIP, 8);
   WinRegisterClass(NULLHANDLE, WC_ENTRYFIELD, EntryFieldWndProc, CS_CLIPSIBLINGS | CS_PARENTCLIP, 8);
   WinRegisterClass(NULLHANDLE, WC_MENU, MenuWndProc, CS_CLIPSIBLINGS | CS_SAVEBITS, 8);
+  WinRegisterClass(NULLHANDLE, WC_NOTEBOOK, NotebookWndProc, CS_CLIPSIBLINGS | CS_PARENTCLIP, 4);
 }
 
 }  // namespace pm

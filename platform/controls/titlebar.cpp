@@ -1,5 +1,6 @@
-// The title bar, class "#9": it holds its frame's text and shows whether
-// the frame is active (TBM_SETHILITE, sent by the frame on WM_ACTIVATE).
+// The title bar, class "#9": it holds its frame's text, shows whether the
+// frame is active (TBM_SETHILITE, sent by the frame on WM_ACTIVATE) and
+// moves the frame when it is dragged.
 #include "controls.h"
 #include "painting.h"
 
@@ -20,6 +21,13 @@ MRESULT EXPENTRY TitleBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return nullptr;
     case TBM_QUERYHILITE:
       return MRFROMLONG(WinQueryWindowUShort(hwnd, kHiliteWord));
+    case WM_BUTTON1DOWN: {  // a drag of the title bar moves a normal frame
+      WinDefWindowProc(hwnd, msg, mp1, mp2);
+      const HWND frame = WinQueryWindow(hwnd, QW_PARENT);
+      if (!(WinQueryWindowULong(frame, QWL_STYLE) & (WS_MINIMIZED | WS_MAXIMIZED)))
+        Send(frame, WM_TRACKFRAME, MPFROMSHORT(TF_MOVE));
+      return MRFROMLONG(TRUE);
+    }
     default:
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }

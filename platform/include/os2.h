@@ -6,6 +6,8 @@
 #include "os2/dos.h"
 #include "os2/module.h"
 #include "os2/win.h"
+#include "os2/dlgtemplate.h"
+#include "os2/notebook.h"
 #include "os2/pminput.h"
 #include "os2/gpi.h"
 #include "os2/pmscreenshot.h"

@@ -217,6 +217,13 @@ BOOL APIENTRY PmInputMouse(ULONG msg, LONG x, LONG y) {
 
 void APIENTRY PmExpectInput(BOOL fExpect) { Input().expected = fExpect != FALSE; }
 
+BOOL APIENTRY WinQueryPointerPos(HWND, PPOINTL pptl) {
+  if (!pptl) return FALSE;
+  std::lock_guard guard(Input().mutex);
+  *pptl = Input().pointer;
+  return TRUE;
+}
+
 LONG APIENTRY WinGetKeyState(HWND, LONG vkey) {
   if (vkey < 0 || vkey >= 256) return 0;
   std::lock_guard guard(Input().mutex);

@@ -21,48 +21,64 @@ void Reorder(Window* window, HWND behind) {
   kids.insert(behind == HWND_TOP || it == kids.end() ? kids.begin() : it + 1, window->hwnd);
 }
 
-ULONG ApplyMinMax(Window* window, SWP& swp) {
+// What a minimise, maximise or restore makes of the SWP (the place to go to)
+// and of the window's style; the window changes only when it is committed,
+// after WM_ADJUSTWINDOWPOS has seen the window as it was.
+struct MinMaxPlan {
   ULONG awp = 0;
+  ULONG style = 0;     // WS_MINIMIZED or WS_MAXIMIZED to come, with awp set
+  bool saveRestore = false;
+};
+
+MinMaxPlan PlanMinMax(const Window* window, SWP& swp) {
+  MinMaxPlan plan;
+  const bool normal = !(window->style & (WS_MINIMIZED | WS_MAXIMIZED));
   if (swp.fl & (SWP_MINIMIZE | SWP_MAXIMIZE)) {
-    if (!(window->style & (WS_MINIMIZED | WS_MAXIMIZED)))
-      window->restore = {window->x, window->y, window->cx, window->cy, true};
-    window->style &= ~(WS_MINIMIZED | WS_MAXIMIZED);
+    plan.saveRestore = normal;
     if (swp.fl & SWP_MAXIMIZE) {
-      window->style |= WS_MAXIMIZED;
       Window* parent = WindowOf(window->parent);
       swp.x = swp.y = 0;
       swp.cx = parent ? parent->cx : ScreenWidth();
       swp.cy = parent ? parent->cy : ScreenHeight();
       swp.fl |= SWP_MOVE | SWP_SIZE;
-      awp = AWP_MAXIMIZED;
+      plan = MinMaxPlan{AWP_MAXIMIZED, WS_MAXIMIZED, plan.saveRestore};
     } else {
-      window->style |= WS_MINIMIZED;
-      awp = AWP_MINIMIZED;
+      plan = MinMaxPlan{AWP_MINIMIZED, WS_MINIMIZED, plan.saveRestore};
     }
-  } else if ((swp.fl & SWP_RESTORE) && (window->style & (WS_MINIMIZED | WS_MAXIMIZED))) {
-    window->style &= ~(WS_MINIMIZED | WS_MAXIMIZED);
+  } else if ((swp.fl & SWP_RESTORE) && !normal) {
     if (window->restore.saved) {
       swp.x = window->restore.x;
       swp.y = window->restore.y;
       swp.cx = window->restore.cx;
       swp.cy = window->restore.cy;
       swp.fl |= SWP_MOVE | SWP_SIZE;
-      window->restore.saved = false;
     }
-    awp = AWP_RESTORED;
+    plan.awp = AWP_RESTORED;
   }
-  return awp;
+  return plan;
 }
+
+void CommitMinMax(Window* window, const MinMaxPlan& plan) {
+  if (!plan.awp) return;
+  if (plan.saveRestore) window->restore = {window->x, window->y, window->cx, window->cy, true};
+  if (plan.awp == AWP_RESTORED) window->restore.saved = false;
+  window->style = (window->style & ~(WS_MINIMIZED | WS_MAXIMIZED)) | plan.style;
+}
+
+// The changes a window is told of beforehand, with WM_ADJUSTWINDOWPOS.
+constexpr ULONG kAdjustedChanges = SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_HIDE | SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE;
 
 BOOL SetOnePos(SWP swp) {
   Window* window = WindowOf(swp.hwnd);
   if (!window || !window->parent) return FALSE;
   HWND hwnd = window->hwnd;
-  ULONG awp = ApplyMinMax(window, swp);
-  if ((swp.fl & (SWP_MOVE | SWP_SIZE)) && !(swp.fl & SWP_NOADJUST)) {
+  const MinMaxPlan plan = PlanMinMax(window, swp);
+  const ULONG awp = plan.awp;
+  if ((swp.fl & kAdjustedChanges) && !(swp.fl & SWP_NOADJUST)) {
     Send(hwnd, WM_ADJUSTWINDOWPOS, &swp, MPFROMLONG(awp));
     if (!(window = WindowOf(hwnd))) return FALSE;
   }
+  CommitMinMax(window, plan);
   SWP old{};
   old.x = window->x;
   old.y = window->y;

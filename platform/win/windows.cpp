@@ -180,6 +180,12 @@ BOOL APIENTRY WinDestroyWindow(HWND hwnd) {
     if (window) SetLastError(PMERR_INVALID_HWND);
     return FALSE;
   }
+  // A shown window is hidden first, so that it is told of the change as of
+  // any other (WM_ADJUSTWINDOWPOS) and what was under it is drawn again.
+  if (window->style & WS_VISIBLE) {
+    WinSetWindowPos(hwnd, NULLHANDLE, 0, 0, 0, 0, SWP_HIDE);
+    if (!(window = WindowOf(hwnd))) return TRUE;
+  }
   DestroyTree(window->hwnd);
   return TRUE;
 }
@@ -414,10 +420,12 @@ BOOL APIENTRY WinIsWindowShowing(HWND hwnd) { return WinIsWindowVisible(hwnd); }
 BOOL APIENTRY WinEnableWindowUpdate(HWND hwnd, BOOL fEnable) {
   Window* window = WindowOf(hwnd);
   if (!window) return FALSE;
-  if (fEnable)
+  if (fEnable) {
     window->style |= WS_VISIBLE;
-  else
+    WinInvalidateRect(hwnd, nullptr, TRUE);  // what was not drawn meanwhile is drawn now
+  } else {
     window->style &= ~WS_VISIBLE;
+  }
   return TRUE;
 }
 

@@ -3,6 +3,7 @@
 // with its first button; the record file tells the alarms and boxes.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -143,11 +144,39 @@ TEST_F(MoltraxBoxes, OnlyOneSettingsWindowAtATime) {
   DosCloseEventSem(hevGuiActive);
 }
 
-TEST_F(MoltraxBoxes, ASettingsWindowThatCannotBeCreatedIsReported) {
-  const std::string before = Record();
-  const RunResult run = RunOnTerminal(dir_ / "MOLTRAX", {});
-  EXPECT_EQ(run.exitCode, 31);
-  EXPECT_EQ(Record().substr(before.size()), Error(kInitializing, "Moltrax! cannot initialize."));
+// Without a request the settings window opens; help cannot be had yet, which
+// one box says. A signal closes the window the normal way: the run ends
+// well and stores where the window was, centred at first, where it was
+// stored after that, and centred again for a stored place off the screen.
+TEST_F(MoltraxBoxes, ASignalClosesTheSettingsWindowWhichStoresItsPlace) {
+  const LONG cxScreen = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+  const LONG cyScreen = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  const std::string key = "SWP_" + std::to_string(cxScreen) + "x" + std::to_string(cyScreen);
+  auto runWindow = [&] {
+    const std::string before = Record();
+    EXPECT_EQ(RunOnTerminal(dir_ / "MOLTRAX", {}, RunOptions{{}, false, 1}).exitCode, 0);
+    EXPECT_EQ(Record().substr(before.size()),
+              Info("Moltrax!Help", "The help instance cannot be initialized. Help will not be available."));
+    SWP swp{};
+    const std::optional<std::string> stored = Stored(dir_ / "MOLTRAX.INI", key.c_str());
+    if (stored && stored->size() == sizeof swp) std::memcpy(&swp, stored->data(), sizeof swp);
+    return std::vector<LONG>{swp.x, swp.y, swp.cx, swp.cy};
+  };
+  auto store = [&](const SWP& swp) {
+    HAB hab = WinInitialize(0);
+    HINI hini = PrfOpenProfile(hab, Os2Path(dir_ / "MOLTRAX.INI").c_str());
+    PrfWriteProfileData(hini, "Moltrax!", key.c_str(), &swp, sizeof swp);
+    PrfCloseProfile(hini);
+    WinTerminate(hab);
+  };
+  const std::vector<LONG> first = runWindow();
+  ASSERT_GT(first[2], 0);
+  EXPECT_EQ(first[0], (cxScreen - first[2]) / 2);
+  EXPECT_EQ(first[1], (cyScreen - first[3]) / 2);
+  store(SWP{0, first[3] + 20, first[2] + 30, 12, 34, 0, 0, 0, 0});
+  EXPECT_EQ(runWindow(), (std::vector<LONG>{34, 12, first[2] + 30, first[3] + 20}));
+  store(SWP{0, first[3], first[2], cyScreen, cxScreen, 0, 0, 0, 0});
+  EXPECT_EQ(runWindow(), first);
 }
 
 TEST(MoltraxResourceLibrary, WithoutOneTheRunEndsAfterOneBox) {

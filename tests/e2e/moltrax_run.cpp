@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 #include "msgboxrecord.h"
@@ -48,6 +49,22 @@ constexpr const char* kPlatformFiles[] = {"libos2base.so", "libos2pm.so", "libos
 }
 
 int Decode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+// The record file a run writes: its own when its environment names one.
+std::string RecordOf(const RunOptions& options) {
+  constexpr std::string_view kRecord = "OS2_RECORD=";
+  for (const std::string& entry : options.env)
+    if (entry.starts_with(kRecord)) return entry.substr(kRecord.size());
+  return TestRecordPath();
+}
+
+// The message boxes that have ended (a box is recorded at its end).
+size_t BoxesRecorded(const std::string& record) {
+  const std::string text = ReadFileText(record);
+  size_t count = 0;
+  for (size_t at = 0; (at = text.find("WinMessageBox ", at)) != std::string::npos; ++at) ++count;
+  return count;
+}
 
 }  // namespace
 
@@ -86,12 +103,20 @@ RunResult RunOnTerminal(const std::string& program, const std::vector<std::strin
   RunResult result;
   std::string output;
   size_t answered = 0;  // prompts seen in output so far
+  bool terminated = false;
+  const std::string record = RecordOf(options);
+  const size_t boxesBefore = BoxesRecorded(record);
   for (auto end = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < end;) {
     char chunk[512];
     for (ssize_t n; (n = read(master, chunk, sizeof chunk)) > 0;) output.append(chunk, static_cast<size_t>(n));
     for (size_t at; (at = output.find(kPrompt, answered)) != std::string::npos; answered = at + 1) {
       if (write(master, "1\n", 2) != 2) break;
       ++result.boxes;
+    }
+    if (options.terminateAfterBoxes >= 0 && !terminated &&
+        BoxesRecorded(record) - boxesBefore >= static_cast<size_t>(options.terminateAfterBoxes)) {
+      kill(pid, SIGTERM);
+      terminated = true;
     }
     int status;
     if (waitpid(pid, &status, WNOHANG) == pid) {

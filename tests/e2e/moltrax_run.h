@@ -40,6 +40,9 @@ class ProgramDir {
 struct RunOptions {
   std::vector<std::string> env;
   bool asOtherUser = false;
+  // SIGTERM to the run once this many of its boxes have ended (the settings
+  // window, open after its help box, then closes the normal way); -1: never.
+  int terminateAfterBoxes = -1;
 };
 
 struct RunResult {

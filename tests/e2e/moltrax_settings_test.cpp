@@ -25,6 +25,14 @@ class ReadOnlyProgramDir : public ::testing::Test {
     EXPECT_EQ(RunOnTerminal(dir / "MOLTRAX", args, home_.Options(userIni)).exitCode, exitCode);
     return ReadFileText(home_.record()).substr(before.size());
   }
+  // Opens the settings window and closes it by a signal after its boxes.
+  std::string RunWindow(const ProgramDir& dir, int boxes) {
+    const std::string before = ReadFileText(home_.record());
+    RunOptions options = home_.Options("USER_INI=C:\\OS2\\OS2.INI");
+    options.terminateAfterBoxes = boxes;
+    EXPECT_EQ(RunOnTerminal(dir / "MOLTRAX", {}, options).exitCode, 0);
+    return ReadFileText(home_.record()).substr(before.size());
+  }
   std::string StoredCallDir() {
     HAB hab = WinInitialize(0);
     HINI hini = PrfOpenProfile(hab, Os2Path(home_.drive() + "/OS2/MOLTRAX.INI").c_str());
@@ -40,7 +48,7 @@ class ReadOnlyProgramDir : public ::testing::Test {
 };
 
 // The move is told once for each directory the program is called from, and
-// only when the settings window is to be opened.
+// only when the settings window is to be opened (which a signal then closes).
 TEST_F(ReadOnlyProgramDir, SettingsMoveBesideTheUserProfileAndTheMoveIsToldOncePerDirectory) {
   ProgramDir first;
   ProgramDir second({"MOLTRAX", "MLTRXENG.DLL"}, "100%sure");  // the message fills in its name as it is
@@ -51,19 +59,19 @@ TEST_F(ReadOnlyProgramDir, SettingsMoveBesideTheUserProfileAndTheMoveIsToldOnceP
                                    " cannot be written.\rSettings will be written to C:\\OS2\\MOLTRAX.INI when "
                                    "Moltrax! is called within this directory.");
   };
-  const std::string noWindow = Error(kInitializing, "Moltrax! cannot initialize.");
-  const int noWindowExit = 31;  // the settings window cannot be created yet
+  const std::string window =
+      Info("Moltrax!Help", "The help instance cannot be initialized. Help will not be available.");
 
-  EXPECT_EQ(Run(first, {}, noWindowExit), moved(first) + noWindow);
+  EXPECT_EQ(RunWindow(first, 2), moved(first) + window);
   EXPECT_EQ(StoredCallDir(), first.os2Path());
-  EXPECT_EQ(Run(first, {}, noWindowExit), noWindow);
-  EXPECT_EQ(Run(second, {}, noWindowExit), moved(second) + noWindow);
-  EXPECT_EQ(Run(first, {}, noWindowExit), moved(first) + noWindow);
+  EXPECT_EQ(RunWindow(first, 1), window);
+  EXPECT_EQ(RunWindow(second, 2), moved(second) + window);
+  EXPECT_EQ(RunWindow(first, 2), moved(first) + window);
   // A command-line request tells nothing, yet records its directory: the
   // window opened from there afterwards has nothing left to tell.
   EXPECT_EQ(Run(second, {"/Status", "/Batch"}, 187), "");
   EXPECT_EQ(StoredCallDir(), second.os2Path());
-  EXPECT_EQ(Run(second, {}, noWindowExit), noWindow);
+  EXPECT_EQ(RunWindow(second, 1), window);
   EXPECT_FALSE(fs::exists(first / "MOLTRAX.INI"));
   EXPECT_FALSE(fs::exists(second / "MOLTRAX.INI"));
 }

@@ -156,4 +156,50 @@ TEST_F(ResourceLibrary, MenusHoldTheProfileCommands) {
   WinTerminate(hab);
 }
 
+// The dialogs of the settings window load from the library; the action
+// profile dialog's template is there too (its entry field and combo boxes
+// load with those controls).
+TEST_F(ResourceLibrary, HoldsTheDialogTemplates) {
+  HAB hab = WinInitialize(0);
+  HMQ hmq = WinCreateMsgQueue(hab, 0);
+  auto items = [](HWND dialog) {
+    std::string text;
+    for (HWND h = WinQueryWindow(dialog, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT)) {
+      char sz[128] = "";
+      WinQueryWindowText(h, sizeof sz, sz);
+      text += std::to_string(WinQueryWindowUShort(h, QWS_ID)) + " " + sz + "|";
+    }
+    return text;
+  };
+  const HWND frame = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, nullptr, hmod_, 528, nullptr);
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(items(frame), "");
+  const HWND session = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, nullptr, hmod_, 544, nullptr);
+  ASSERT_TRUE(session);
+  EXPECT_EQ(items(session),
+            "545 Moltrax! V2.0|546 1996|547 Warning: This change will not take effect until you shutdown and "
+            "reboot.|548 ~activate Moltrax!|549 ~load by separate process|550 u~nload on deactivation|551 |552 |"
+            "553 ~Undo|554 ~Default|555 Help|");
+  EXPECT_FALSE(WinIsWindowVisible(WinWindowFromID(session, 547)));
+  EXPECT_FALSE(WinIsWindowEnabled(WinWindowFromID(session, 549)));
+  char font[64] = "";
+  ULONG found = 0;
+  WinQueryPresParam(WinWindowFromID(session, 545), PP_FONTNAMESIZE, 0, &found, sizeof font, font, QPF_NOINHERIT);
+  EXPECT_STREQ(font, "24.Times New Roman Bold Italic");
+  // Dialog units become pixels in the same proportion across all templates.
+  SWP swpFrame, swpPage;
+  WinQueryWindowPos(frame, &swpFrame);
+  WinQueryWindowPos(session, &swpPage);
+  EXPECT_NEAR(static_cast<double>(swpPage.cx) / swpFrame.cx, 205.0 / 280, 0.02);
+  EXPECT_NEAR(static_cast<double>(swpPage.cy) / swpFrame.cy, 190.0 / 230, 0.02);
+  const HWND actions = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, nullptr, hmod_, 560, nullptr);
+  ASSERT_TRUE(actions);
+  EXPECT_EQ(items(actions), "561 Defined action profiles|563 Active action profiles|565 ~Undo|566 ~Default|567 Help|");
+  ULONG cb = 0;
+  EXPECT_EQ(DosQueryResourceSize(hmod_, RT_DIALOG, 576, &cb), NO_ERROR);
+  for (HWND dialog : {frame, session, actions}) WinDestroyWindow(dialog);
+  WinDestroyMsgQueue(hmq);
+  WinTerminate(hab);
+}
+
 }  // namespace

@@ -16,6 +16,7 @@ typedef LHANDLE HWND;
 typedef LHANDLE HAB;
 typedef LHANDLE HMQ;
 typedef LHANDLE HPOINTER;
+typedef LHANDLE HPS;
 typedef HMODULE HLIB;
 typedef HWND* PHWND;
 typedef HLIB* PHLIB;
@@ -430,6 +431,22 @@ typedef struct _FRAMECDATA {
 #define TF_RIGHT 0x0004
 #define TF_BOTTOM 0x0008
 #define TF_MOVE 0x000F
+#define TF_SETPOINTERPOS 0x0010
+#define TF_GRID 0x0020
+#define TF_STANDARD 0x0040
+#define TF_ALLINBOUNDARY 0x0080
+#define TF_VALIDATETRACKRECT 0x0100
+#define TF_PARTINBOUNDARY 0x0200
+
+// WM_SYSCOMMAND commands: the system menu's items and the frame keys
+// (Alt+F4 close, Alt+F5 restore, Alt+F7 move, Alt+F8 size, Alt+F9 minimise,
+// Alt+F10 maximise).
+#define SC_SIZE 0x8000
+#define SC_MOVE 0x8001
+#define SC_MINIMIZE 0x8002
+#define SC_MAXIMIZE 0x8003
+#define SC_CLOSE 0x8004
+#define SC_RESTORE 0x8008
 
 // Title bars
 #define TBM_SETHILITE 0x01E3
@@ -919,6 +936,12 @@ HWND APIENTRY WinQueryFocus(HWND hwndDesktop);
 BOOL APIENTRY WinSetActiveWindow(HWND hwndDesktop, HWND hwnd);
 HWND APIENTRY WinQueryActiveWindow(HWND hwndDesktop);
 BOOL APIENTRY WinSetCapture(HWND hwndDesktop, HWND hwnd);
+BOOL APIENTRY WinQueryPointerPos(HWND hwndDesktop, PPOINTL pptl);
+// Tracks the rectangle pti->rclTrack (in hwnd's coordinates) with the mouse
+// until button 1 is released, or with the arrow keys until Enter, when
+// pti->fs holds TF_SETPOINTERPOS; Escape cancels (FALSE). The TF_* edges of
+// pti->fs move, within the sizes and the boundary of *pti.
+BOOL APIENTRY WinTrackRect(HWND hwnd, HPS hps, PTRACKINFO pti);
 HWND APIENTRY WinQueryCapture(HWND hwndDesktop);
 
 BOOL APIENTRY WinSetHook(HAB hab, HMQ hmq, LONG iHook, PFN pfnHook, HMODULE hmod);

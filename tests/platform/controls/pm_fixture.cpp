@@ -17,7 +17,8 @@ const std::map<ULONG, std::string>& MessageNames() {
       {WM_CLOSE, "WM_CLOSE"},           {WM_COMMAND, "WM_COMMAND"},   {WM_CONTROL, "WM_CONTROL"},
       {WM_ADJUSTWINDOWPOS, "WM_ADJUSTWINDOWPOS"}, {WM_ADJUSTFRAMEPOS, "WM_ADJUSTFRAMEPOS"},
       {WM_FORMATFRAME, "WM_FORMATFRAME"}, {TBM_SETHILITE, "TBM_SETHILITE"}, {WM_CHAR, "WM_CHAR"},
-      {BM_CLICK, "BM_CLICK"},
+      {BM_CLICK, "BM_CLICK"},           {WM_INITDLG, "WM_INITDLG"},   {WM_SYSCOMMAND, "WM_SYSCOMMAND"},
+      {WM_TRACKFRAME, "WM_TRACKFRAME"}, {WM_QUERYTRACKINFO, "WM_QUERYTRACKINFO"}, {WM_SHOW, "WM_SHOW"},
   };
   return names;
 }
@@ -89,6 +90,14 @@ std::string MessageLog::Describe(const SMHSTRUCT& smh) const {
       break;
     case WM_SETFOCUS:
       line << " " << SHORT1FROMMP(smh.mp2);
+      break;
+    case WM_INITDLG:
+      line << " " << Role(HWNDFROMMP(smh.mp1));
+      break;
+    case WM_SHOW:
+    case WM_SYSCOMMAND:
+    case WM_TRACKFRAME:
+      line << " 0x" << std::hex << SHORT1FROMMP(smh.mp1) << std::dec;
       break;
     case WM_ACTIVATE:
     case TBM_SETHILITE:

@@ -78,6 +78,25 @@ TEST_F(Windows, PositionChangesSendTheirMessages) {
   WinDestroyWindow(hwnd);
 }
 
+// Updating enabled again, a window is drawn again: what changed meanwhile
+// was not drawn.
+TEST_F(Windows, EnablingUpdateAgainRepaints) {
+  HWND hwnd = Create(HWND_DESKTOP, 1, WS_VISIBLE, 10, 10, 100, 50);
+  auto drain = [this] {
+    QMSG qmsg;
+    while (WinPeekMsg(hab_, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE)) WinDispatchMsg(hab_, &qmsg);
+  };
+  drain();
+  MessageLog().clear();
+  EXPECT_TRUE(WinEnableWindowUpdate(hwnd, FALSE));
+  drain();
+  EXPECT_TRUE(Filtered({WM_PAINT}).empty());
+  EXPECT_TRUE(WinEnableWindowUpdate(hwnd, TRUE));
+  drain();
+  ExpectSequence(Filtered({WM_PAINT}), {{hwnd, WM_PAINT}});
+  WinDestroyWindow(hwnd);
+}
+
 TEST_F(Windows, WordsTextsAndState) {
   HWND hwnd = Create(HWND_DESKTOP, 7);
   int data = 0;

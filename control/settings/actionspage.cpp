@@ -1,0 +1,23 @@
+#include "actionspage.h"
+
+#include "actionprflist.h"
+#include "settingswindow.h"
+
+MRESULT EXPENTRY ActionsPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  const PageData* page = static_cast<const PageData*>(WinQueryWindowPtr(hwnd, QWL_USER));
+  switch (msg) {
+    case WM_INITDLG:
+      WinSetWindowPtr(hwnd, QWL_USER, PVOIDFROMMP(mp2));
+      break;
+    case WMU_APPLY:
+      // The loaded hooks act on the list as it is now; without them the
+      // publish fails, and that is no reason to keep the page.
+      if (page && page->pProfileData) PublishActionPrfList(page->pProfileData->pActionPrfList, nullptr, FALSE);
+      return MRFROMLONG(TRUE);
+    case WM_COMMAND:
+      return MRFROMLONG(TRUE);  // Enter and Escape never dismiss the page
+    default:
+      break;
+  }
+  return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}

@@ -1,0 +1,321 @@
+// The settings window in process, on the real resource library and hook
+// host: where it opens and what position it leaves in the settings, its
+// page turns, and the Session page switching Moltrax! on and off. The
+// window runs its own message loop; a script of steps, run one by one from
+// a timer of the test inside that loop, acts on it and closes it.
+#include "settings/settingswindow.h"
+
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "actionprflist.h"
+#include "child_process.h"
+#include "hookhostcontrol.h"
+#include "moltrax_names.h"
+#include "predefined.h"
+#include "os2.h"
+#include "settings/sessionpage.h"
+#include "test_env.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+constexpr ULONG kScriptTimer = 1;
+constexpr ULONG kTick = 20;
+constexpr int kMostTicks = 1000;  // a script that hangs closes the window in the end
+
+// The steps of a script: each is called on ticks until it answers true.
+using Step = std::function<bool()>;
+
+struct Script {
+  std::vector<Step> steps;
+  size_t next = 0;
+  int ticks = 0;
+  HWND* phwndFrame = nullptr;
+  bool timedOut = false;
+};
+Script* g_script = nullptr;
+
+MRESULT EXPENTRY ScriptProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg != WM_TIMER || !g_script) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  Script& script = *g_script;
+  if (++script.ticks > kMostTicks && !script.timedOut) {
+    script.timedOut = true;
+    WinPostMsg(*script.phwndFrame, WMU_CLOSE, nullptr, nullptr);
+  }
+  if (script.next < script.steps.size() && script.steps[script.next]()) ++script.next;
+  return nullptr;
+}
+
+// The status texts and the commands the Session page receives.
+std::vector<std::string>* g_seen = nullptr;
+
+void EXPENTRY SeenHook(HAB, PSMHSTRUCT psmh, BOOL) {
+  if (!g_seen) return;
+  const USHORT id = WinQueryWindowUShort(psmh->hwnd, QWS_ID);
+  if (psmh->msg == WM_SETWINDOWPARAMS && id == IDC_STATUS_TEXT) {
+    const auto* params = static_cast<const WNDPARAMS*>(psmh->mp1);
+    if (params && (params->fsStatus & WPM_TEXT)) g_seen->push_back(std::string(params->pszText, params->cchText));
+  }
+  if (psmh->msg == WMU_APPLY) g_seen->push_back("apply to " + std::to_string(id));
+}
+
+class SettingsWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hab_ = WinInitialize(0);
+    hmq_ = WinCreateMsgQueue(hab_, 0);
+    hmod_ = WinLoadLibrary(hab_, Os2Path(BinPath("MLTRXENG.DLL")).c_str());
+    ASSERT_NE(hmod_, NULLHANDLE);
+    WinRegisterClass(hab_, "TestScript", ScriptProc, 0, 0);
+    ASSERT_EQ(ResetActionPrfList(&data_.pActionPrfList, 1), NO_ERROR);
+    data_.hab = hab_;
+    const std::string bin = Os2Path(BinPath(""));
+    std::snprintf(data_.szCallDir, sizeof data_.szCallDir, "%s", bin.substr(0, bin.size() - 1).c_str());
+    session_ = SessionPrf{0, 0, 1, 1};
+    data_.pSessionPrf = &session_;
+    g_seen = &seen_;
+    WinSetHook(hab_, HMQ_CURRENT, HK_SENDMSG, reinterpret_cast<PFN>(SeenHook), NULLHANDLE);
+    // The size the window opens with: dialog 528's.
+    const HWND sizing = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, nullptr, hmod_, IDD_SETTINGS_FRAME, nullptr);
+    SWP swp;
+    WinQueryWindowPos(sizing, &swp);
+    cxMin_ = swp.cx;
+    cyMin_ = swp.cy;
+    WinDestroyWindow(sizing);
+  }
+  void TearDown() override {
+    WinReleaseHook(hab_, HMQ_CURRENT, HK_SENDMSG, reinterpret_cast<PFN>(SeenHook), NULLHANDLE);
+    g_seen = nullptr;
+    if (QueryHookHost() == NO_ERROR) UnloadHookHost();
+    DosFreeMem(data_.pActionPrfList);
+    WinDeleteLibrary(hab_, hmod_);
+    WinDestroyMsgQueue(hmq_);
+    WinTerminate(hab_);
+  }
+
+  // Runs the window with the script, the last step closing it as a signal does.
+  void Run(std::vector<Step> steps) {
+    // The help box comes first, in a loop of its own: the script begins
+    // once the window is shown.
+    steps.insert(steps.begin(), [this] { return hwndFrame_ && WinIsWindowVisible(hwndFrame_); });
+    steps.push_back([this] { return WinPostMsg(hwndFrame_, WMU_CLOSE, nullptr, nullptr) != FALSE; });
+    Script script{std::move(steps), 0, 0, &hwndFrame_};
+    g_script = &script;
+    const HWND driver = WinCreateWindow(HWND_OBJECT, "TestScript", "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 0,
+                                        nullptr, nullptr);
+    WinStartTimer(hab_, driver, kScriptTimer, kTick);
+    QMSG qmsg;
+    EXPECT_TRUE(RunSettingsWindow(hab_, &qmsg, hmod_, &data_, &hwndFrame_));
+    WinDestroyWindow(driver);
+    g_script = nullptr;
+    EXPECT_FALSE(script.timedOut) << "step " << script.next << " never ended";
+    EXPECT_EQ(script.next, script.steps.size());
+  }
+
+  // Steps.
+  Step Do(std::function<void()> action) {
+    return [action] {
+      action();
+      return true;
+    };
+  }
+  std::string Pos() {
+    SWP swp;
+    WinQueryWindowPos(hwndFrame_, &swp);
+    return PosOf(swp) + (swp.fl & SWP_MAXIMIZE ? " maximized" : "");
+  }
+  static std::string PosOf(const SWP& swp) {
+    return std::to_string(swp.x) + "," + std::to_string(swp.y) + " " + std::to_string(swp.cx) + "x" +
+           std::to_string(swp.cy);
+  }
+  std::string Centred() {
+    const LONG x = (WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) - cxMin_) / 2;
+    const LONG y = (WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - cyMin_) / 2;
+    return PosOf(SWP{0, cyMin_, cxMin_, y, x, 0, 0, 0, 0});
+  }
+  HWND Notebook() { return WinWindowFromID(hwndFrame_, FID_CLIENT); }
+  HWND Page(USHORT id) { return WinWindowFromID(Notebook(), id); }
+  ULONG TopPageId() {
+    const HWND hwndTop = HWNDFROMMP(WinSendMsg(
+        Notebook(), BKM_QUERYPAGEWINDOWHWND,
+        WinSendMsg(Notebook(), BKM_QUERYPAGEID, nullptr, MPFROM2SHORT(BKA_TOP, BKA_MAJOR)), nullptr));
+    return WinQueryWindowUShort(hwndTop, QWS_ID);
+  }
+  ULONG PageIdOf(USHORT id) {
+    for (ULONG page = LONGFROMMR(WinSendMsg(Notebook(), BKM_QUERYPAGEID, nullptr, MPFROM2SHORT(BKA_FIRST, 0)));
+         page; page = LONGFROMMR(WinSendMsg(Notebook(), BKM_QUERYPAGEID, MPFROMLONG(page), MPFROM2SHORT(BKA_NEXT, 0))))
+      if (HWNDFROMMP(WinSendMsg(Notebook(), BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(page), nullptr)) == Page(id))
+        return page;
+    return 0;
+  }
+  void Drag(HWND hwnd, POINTL from, LONG dx, LONG dy) {
+    WinMapWindowPoints(hwnd, HWND_DESKTOP, &from, 1);
+    PmInputMouse(WM_BUTTON1DOWN, from.x, from.y);
+    PmInputMouse(WM_MOUSEMOVE, from.x + dx, from.y + dy);
+    PmInputMouse(WM_BUTTON1UP, from.x + dx, from.y + dy);
+  }
+
+  HAB hab_ = NULLHANDLE;
+  HMQ hmq_ = NULLHANDLE;
+  HMODULE hmod_ = NULLHANDLE;
+  ProfileData data_{};
+  SessionPrf session_{};
+  HWND hwndFrame_ = NULLHANDLE;
+  LONG cxMin_ = 0, cyMin_ = 0;
+  std::vector<std::string> seen_;
+};
+
+TEST_F(SettingsWindow, OpensCentredAtTheTemplatesSizeAndStoresWhereItWasMovedTo) {
+  std::string opened, moved, dragged;
+  Run({Do([&] { opened = Pos(); }),
+       Do([&] { WinSetWindowPos(hwndFrame_, NULLHANDLE, 100, 50, 0, 0, SWP_MOVE); }),
+       Do([&] {
+         moved = Pos();
+         Drag(WinWindowFromID(hwndFrame_, FID_TITLEBAR), POINTL{60, 5}, 40, -30);
+       }),
+       Do([&] { dragged = Pos(); })});
+  EXPECT_EQ(opened, Centred());
+  EXPECT_EQ(moved, PosOf(SWP{0, cyMin_, cxMin_, 50, 100, 0, 0, 0, 0}));
+  EXPECT_EQ(dragged, PosOf(SWP{0, cyMin_, cxMin_, 20, 140, 0, 0, 0, 0}));
+  EXPECT_EQ(PosOf(data_.swpSettings), dragged) << "the last change was a move";
+}
+
+TEST_F(SettingsWindow, ClosedMaximisedItStoresTheNormalPositionAndNoBorderDragMakesItSmaller) {
+  data_.swpSettings = SWP{0, cyMin_ + 40, cxMin_ + 60, 30, 20, 0, 0, 0, 0};
+  std::string opened, shrunk;
+  Run({Do([&] {
+         opened = Pos();
+         Drag(hwndFrame_, POINTL{cxMin_ + 59, 0}, -200, 150);  // the bottom right corner, far in
+       }),
+       Do([&] {
+         shrunk = Pos();
+         WinSetWindowPos(hwndFrame_, NULLHANDLE, 0, 0, 0, 0, SWP_MAXIMIZE);
+       })});
+  EXPECT_EQ(opened, PosOf(SWP{0, cyMin_ + 40, cxMin_ + 60, 30, 20, 0, 0, 0, 0}));
+  EXPECT_EQ(shrunk, PosOf(SWP{0, cyMin_, cxMin_, 70, 20, 0, 0, 0, 0}));
+  EXPECT_EQ(PosOf(data_.swpSettings), shrunk);
+}
+
+TEST_F(SettingsWindow, AStoredPositionIsUsedOnlyWhenItIsSane) {
+  const LONG cxScreen = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+  const LONG cyScreen = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  struct Case {
+    const char* what;
+    SWP stored;
+    bool used;
+  };
+  const Case cases[] = {
+      {"sane", SWP{0, 300, 400, 10, 10, 0, 0, 0, 0}, true},
+      {"half off the screen's left", SWP{0, 300, 400, 10, -350, 0, 0, 0, 0}, true},
+      {"no width", SWP{0, 300, 0, 10, 10, 0, 0, 0, 0}, false},
+      {"a negative height", SWP{0, -300, 700, 10, 10, 0, 0, 0, 0}, false},
+      {"overflowing", SWP{0, 300, 0x7FFFFFF0, 10, 0x7FFFFFF0, 0, 0, 0, 0}, false},
+      {"right of the screen", SWP{0, 300, 400, 10, cxScreen + 5, 0, 0, 0, 0}, false},
+      {"its title bar above the screen", SWP{0, 300, 400, cyScreen - 10, 10, 0, 0, 0, 0}, false},
+      {"below the screen", SWP{0, 300, 400, -310, 10, 0, 0, 0, 0}, false},
+  };
+  for (const Case& c : cases) {
+    data_.swpSettings = c.stored;
+    std::string opened;
+    Run({Do([&] { opened = Pos(); })});
+    EXPECT_EQ(opened, c.used ? PosOf(c.stored) : Centred()) << c.what;
+  }
+}
+
+// Leaving a page lets it commit first; a page that refuses is kept.
+TEST_F(SettingsWindow, PageTurnsApplyThePageLeftWhichMayRefuse) {
+  static PFNWP actionsProc;
+  auto refusing = [](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+    return msg == WMU_APPLY ? MRFROMLONG(FALSE) : actionsProc(hwnd, msg, mp1, mp2);
+  };
+  std::vector<ULONG> tops;
+  Run({Do([&] {
+         tops.push_back(TopPageId());
+         seen_.clear();
+         WinSendMsg(Notebook(), BKM_TURNTOPAGE, MPFROMLONG(PageIdOf(IDD_ACTIONS_PAGE)), nullptr);
+       }),
+       Do([&] {
+         tops.push_back(TopPageId());
+         actionsProc = WinSubclassWindow(Page(IDD_ACTIONS_PAGE), refusing);
+         WinSendMsg(Notebook(), BKM_TURNTOPAGE, MPFROMLONG(PageIdOf(IDD_SESSION_PAGE)), nullptr);
+       }),
+       Do([&] { tops.push_back(TopPageId()); })});
+  EXPECT_THAT(tops, ElementsAre(IDD_SESSION_PAGE, IDD_ACTIONS_PAGE, IDD_ACTIONS_PAGE));
+  EXPECT_THAT(seen_, ElementsAre("apply to 544", "apply to 560"));
+}
+
+TEST_F(SettingsWindow, EnterOnTheSessionPageIsUndoAndEscapeClosesNothing) {
+  data_.pSessionPrf = nullptr;  // Undo then has nothing to restore
+  static PFNWP sessionProc;
+  auto recording = [](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+    if (msg == WM_COMMAND) g_seen->push_back("command " + std::to_string(SHORT1FROMMP(mp1)));
+    return sessionProc(hwnd, msg, mp1, mp2);
+  };
+  bool open = false;
+  Run({Do([&] {
+         sessionProc = WinSubclassWindow(Page(IDD_SESSION_PAGE), recording);
+         WinSetFocus(HWND_DESKTOP, WinWindowFromID(Page(IDD_SESSION_PAGE), IDC_ACTIVATE));
+         seen_.clear();
+         PmInputKey(KC_VIRTUALKEY, 0, 0, VK_ESC);
+         PmInputKey(KC_VIRTUALKEY, 0, 0, VK_ENTER);
+       }),
+       Do([&] { open = WinIsWindowVisible(Page(IDD_SESSION_PAGE)) && WinIsWindowVisible(hwndFrame_); })});
+  EXPECT_TRUE(open);
+  EXPECT_THAT(seen_, ElementsAre("command 2", "command 553"));
+}
+
+// The check box loads the real hook host, which then answers a system box
+// in another program, and unloads it, the status line following; a load
+// and an unload from the command line show within a refresh, and what the
+// page answers and leaves in the settings follows them.
+TEST_F(SettingsWindow, TheSessionPageSwitchesMoltraxOnAndOffAndFollowsTheHost) {
+  ASSERT_EQ(CreatePredefinedActionPrfs(hab_, &data_), NO_ERROR);
+  ULONG activeAnswer = 2, activeAfterUnload = 2;
+  int boxAnswer = -1;
+  auto text = [this] {
+    char sz[64] = "";
+    WinQueryWindowText(WinWindowFromID(Page(IDD_SESSION_PAGE), IDC_STATUS_TEXT), sizeof sz, sz);
+    return std::string(sz);
+  };
+  auto commandLine = [](const char* request) {
+    ChildProcess run({BinPath("MOLTRAX"), request, "/Batch", "/Quiet"});
+    return run.Wait(std::chrono::seconds(70)).value_or(-1);
+  };
+  auto click = [this] {
+    WinSendMsg(WinWindowFromID(Page(IDD_SESSION_PAGE), IDC_ACTIVATE), BM_CLICK, nullptr, nullptr);
+  };
+  Run({Do(click),
+       Do([&] {
+         activeAnswer = LONGFROMMR(WinSendMsg(Page(IDD_SESSION_PAGE), WMU_QUERYACTIVE, nullptr, nullptr));
+         ChildProcess box({BinPath("pmmsgbox"), "--text-string", "PMVIOP:60001", "--buttons", "yesno"});
+         boxAnswer = box.Wait(std::chrono::seconds(10)).value_or(-1);
+       }),
+       Do(click),
+       Do([&] { EXPECT_EQ(commandLine("/Load"), 0); }),
+       [&] { return text() == "Moltrax! is active"; },
+       Do([&] { EXPECT_EQ(commandLine("/Unload"), 0); }),
+       [&] { return text() == "Moltrax! is not active"; },
+       Do([&] {
+         activeAfterUnload = LONGFROMMR(WinSendMsg(Page(IDD_SESSION_PAGE), WMU_QUERYACTIVE, nullptr, nullptr));
+       })});
+  // Each switch ends with the page applying itself, which records the new
+  // state and shows it once more.
+  EXPECT_THAT(seen_, ElementsAre("Moltrax! is not active", "Moltrax! is being activated", "Moltrax! is active",
+                                 "apply to 544", "Moltrax! is active", "Moltrax! is being deactivated",
+                                 "Moltrax! is not active", "apply to 544", "Moltrax! is not active",
+                                 "Moltrax! is active", "Moltrax! is not active"));
+  EXPECT_EQ(activeAnswer, 1u);
+  EXPECT_EQ(boxAnswer, MBID_YES);
+  EXPECT_EQ(activeAfterUnload, 0u);
+  EXPECT_EQ(session_.fActivated, 0u) << "the state saved is the host's";
+  EXPECT_EQ(session_.fSeparateProcess, 1u);
+}
+
+}  // namespace
