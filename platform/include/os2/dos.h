@@ -167,6 +167,8 @@ typedef PID* PPID;
 #define SSF_TYPE_FULLSCREEN 1
 #define SSF_TYPE_WINDOWABLEVIO 2
 #define SSF_TYPE_PM 3
+#define SSF_TYPE_VDM 4
+#define SSF_TYPE_WINDOWEDVDM 7
 
 // The session manager's start data, fields in OS/2's order. OS/2's structure
 // is 60 bytes with 32-bit pointers; here the pointers are the host's, so the
@@ -208,6 +210,15 @@ typedef struct _STARTDATA {
 // ERROR_BAD_EXE_FORMAT). Other session types and related sessions give
 // ERROR_INVALID_PARAMETER. *pidSession and *ppid, when asked for, receive the
 // session id and the process id (the same number here).
+//
+// The text session types (SSF_TYPE_FULLSCREEN, SSF_TYPE_WINDOWABLEVIO,
+// SSF_TYPE_VDM, SSF_TYPE_WINDOWEDVDM) start the platform's text session
+// window, pmvio, beside the base library, titled PgmTitle, running PgmName
+// or, without one, the session's command processor: $SHELL of the session's
+// environment, else /bin/sh, with PgmInputs as its arguments. The DOS types
+// run the same shell (there is no DOS); the full-screen types open
+// maximised. A command processor that cannot be run fails at once as a
+// program that cannot be started does.
 APIRET APIENTRY DosStartSession(PSTARTDATA psd, PULONG pidSession, PPID ppid);
 
 }  // extern "C"
