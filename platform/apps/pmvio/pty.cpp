@@ -164,6 +164,8 @@ bool Pty::Running() {
 }
 
 void Pty::HangUp() {
+  if (hungUp_) return;
+  hungUp_ = true;
   const pid_t foreground = tcgetpgrp(master_);
   if (foreground > 0) kill(-foreground, SIGHUP);
   if (!reaped_) kill(program_, SIGHUP);

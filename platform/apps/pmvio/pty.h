@@ -34,7 +34,8 @@ class Pty {
   // Whether the program still runs (it may have ended without being reaped).
   bool Running();
   // Ends the session: SIGHUP to the terminal's foreground process group and
-  // to the program, then SIGKILL to every process still in its session.
+  // to the program, then SIGKILL to every process still in its session
+  // (once: a session ended stays ended).
   void HangUp();
 
  private:
@@ -45,6 +46,7 @@ class Pty {
   pid_t program_;
   int pidfd_;
   bool reaped_ = false;
+  bool hungUp_ = false;
 };
 
 }  // namespace pmvio
