@@ -71,21 +71,12 @@ double CloseMicros(pid_t pid) {
   return ended ? us : -1;
 }
 
-}  // namespace
-
-int main() {
-  char szScratch[] = "/tmp/textsession_bench.XXXXXX";
-  if (!mkdtemp(szScratch)) return 1;
-  const fs::path scratch = szScratch;
-  setenv("OS2_NAMESPACE", (scratch / "namespace").c_str(), 1);
-  setenv("OS2_DISPLAY", "headless", 1);
-  setenv("SHELL", "/bin/sh", 1);
-  unsetenv("OS2_RECORD");
-  const fs::path bin = fs::canonical("/proc/self/exe").parent_path();
-
-  HAB hab = WinInitialize(0);
+// The sessions closed one after the other with the hook host loaded: 0, or
+// 1 when the host or a session failed.
+int Measure(HAB hab, const fs::path& scratch) {
   const std::string text = SystemText(hab, "PMVIOP", 60001);
   ProfileList list({text}, MBID_YES);
+  const fs::path bin = fs::canonical("/proc/self/exe").parent_path();
   HookHost host(list, (bin / "MLTRXHK.BIN").string());
   if (text.empty() || !host.ok()) {
     std::printf("the hook host did not start\n");
@@ -110,7 +101,22 @@ int main() {
               "max %.2f ms (%d sessions)\n",
               micros[micros.size() / 2] / 1000, micros[micros.size() * 95 / 100] / 1000, micros.front() / 1000,
               micros.back() / 1000, kSessions);
+  return 0;
+}
+
+}  // namespace
+
+int main() {
+  char szScratch[] = "/tmp/textsession_bench.XXXXXX";
+  if (!mkdtemp(szScratch)) return 1;
+  const fs::path scratch = szScratch;
+  setenv("OS2_NAMESPACE", (scratch / "namespace").c_str(), 1);
+  setenv("OS2_DISPLAY", "headless", 1);
+  setenv("SHELL", "/bin/sh", 1);
+  unsetenv("OS2_RECORD");
+  HAB hab = WinInitialize(0);
+  const int rc = Measure(hab, scratch);  // the host has ended before its namespace goes
   WinTerminate(hab);
   fs::remove_all(scratch);
-  return 0;
+  return rc;
 }

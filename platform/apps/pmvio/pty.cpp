@@ -11,9 +11,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 extern char** environ;
@@ -74,17 +74,22 @@ std::vector<std::string> SessionEnvironment() {
   _exit(127);
 }
 
-// The session id of a process, from /proc; -1 when it is gone.
-pid_t SessionOf(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return -1;
-  const size_t close = line.rfind(')');
-  if (close == std::string::npos) return -1;
-  std::istringstream fields(line.substr(close + 1));
-  std::string state;
-  long ppid, pgrp, session;
-  if (!(fields >> state >> ppid >> pgrp >> session)) return -1;
+// The session id of a process, from its stat file under /proc (open as
+// procFd); -1 when it is gone. Read with plain calls: the whole of /proc is
+// read at every end of a session.
+pid_t SessionOf(int procFd, const char* pid) {
+  char path[32];
+  std::snprintf(path, sizeof path, "%s/stat", pid);
+  const int fd = openat(procFd, path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  char stat[512];
+  const ssize_t n = read(fd, stat, sizeof stat - 1);
+  close(fd);
+  if (n <= 0) return -1;
+  stat[n] = '\0';
+  const char* close = std::strrchr(stat, ')');
+  long session = -1;
+  if (!close || std::sscanf(close + 1, " %*c %*d %*d %ld", &session) != 1) return -1;
   return static_cast<pid_t>(session);
 }
 
@@ -95,7 +100,7 @@ void KillSession(pid_t session) {
     char* end;
     const long pid = std::strtol(entry->d_name, &end, 10);
     if (*end || pid <= 0) continue;
-    if (SessionOf(static_cast<pid_t>(pid)) == session) kill(static_cast<pid_t>(pid), SIGKILL);
+    if (SessionOf(dirfd(proc), entry->d_name) == session) kill(static_cast<pid_t>(pid), SIGKILL);
   }
   closedir(proc);
 }

@@ -1,7 +1,6 @@
 #include "window.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 #include "closing.h"
@@ -185,6 +184,8 @@ void Select(HWND client, Session& session, MPARAM mp1) {
 void Resize(HWND client, Session& session) {
   RECTL rect;
   WinQueryWindowRect(client, &rect);
+  // A minimised window shows nothing: the program keeps its screen's size.
+  if (rect.xRight <= rect.xLeft || rect.yTop <= rect.yBottom) return;
   const int rows = std::max<int>(1, (rect.yTop - rect.yBottom) / session.cell.cy);
   const int cols = std::max<int>(1, (rect.xRight - rect.xLeft) / session.cell.cx);
   if (rows == session.terminal->rows() && cols == session.terminal->cols()) return;
