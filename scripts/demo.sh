@@ -118,7 +118,7 @@ echo "== MOLTRAX /Load /Batch"
 echo
 echo "== A text session window, started through DosStartSession"
 start_session
-type_line "echo Hello from an OS/2 window; uname -sr"
+type_line 'echo Hello from an OS/2 window; echo "6 x 7 = $((6 * 7))"'
 screenshot moltrax-session
 
 echo
