@@ -2,12 +2,14 @@
 // running the user's shell (or the command given), as DosStartSession
 // starts it for the text session types; it can be run directly too.
 //
-//   pmvio [--fullscreen] [--type N] [--title T] [command...]
+//   pmvio [--fullscreen] [--type N] [--title T] [--background] [command...]
 //
 // --fullscreen: an OS/2 full-screen session (the same as --type 1), shown
 // maximised; --type N: the session type of DosStartSession (1 OS/2 full
 // screen, 2 OS/2 window, 4 DOS full screen, 7 DOS window); --title T: the
-// window's title. Without a command the program is $SHELL, else /bin/sh.
+// window's title; --background: shown without being made active, as a
+// session started in the background. Without a command the program is
+// $SHELL, else /bin/sh.
 //
 // Exit status: 0 when the window closed; 64 for a bad command line; 1 when
 // the session could not start (the reason on standard error).
@@ -31,11 +33,12 @@ constexpr int kExitUsage = 64;
 constexpr int kExitNoSession = 1;
 
 constexpr const char* kUsage =
-    "usage: pmvio [--fullscreen] [--type N] [--title T] [command...]\n"
+    "usage: pmvio [--fullscreen] [--type N] [--title T] [--background] [command...]\n"
     "  --fullscreen  an OS/2 full-screen session, shown maximised (as --type 1)\n"
     "  --type N      the session type: 1 OS/2 full screen, 2 OS/2 window,\n"
     "                4 DOS full screen, 7 DOS window (default 2)\n"
     "  --title T     the window's title\n"
+    "  --background  shown without being made active\n"
     "Without a command the session runs $SHELL, else /bin/sh.\n";
 
 int Usage(const std::string& problem) {
@@ -65,6 +68,10 @@ std::optional<int> Parse(int argc, char** argv, pmvio::SessionOptions& options) 
     }
     if (arg == "--fullscreen") {
       options.kind = pmvio::SessionKind::kFullScreen;
+      continue;
+    }
+    if (arg == "--background") {
+      options.background = true;
       continue;
     }
     if (i + 1 >= argc) return Usage("missing value of " + std::string(arg));

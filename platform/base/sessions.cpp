@@ -258,6 +258,7 @@ APIRET TextSessionArguments(const STARTDATA& sd, const std::string& window, Stri
     argv->Add("--title");
     argv->Add(sd.PgmTitle);
   }
+  if (sd.FgBg == SSF_FGBG_BACK) argv->Add("--background");
   argv->Add("--");
   argv->Add(*program);
   AddWords(*argv, reinterpret_cast<PCSZ>(sd.PgmInputs));

@@ -284,10 +284,16 @@ MRESULT EXPENTRY ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 PFNWP g_frameProc = WinDefWindowProc;
 
 // The frame closes on the system menu's Close as PM's frames do: by
-// posting WM_CLOSE, which it passes to the terminal.
+// posting WM_CLOSE, which it passes to the terminal. The focus it gets (a
+// window started in the background, activated later) is the terminal's.
 MRESULT EXPENTRY FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_SYSCOMMAND && SHORT1FROMMP(mp1) == SC_CLOSE) {
     WinPostMsg(hwnd, WM_CLOSE, nullptr, nullptr);
+    return nullptr;
+  }
+  if (msg == WM_SETFOCUS && SHORT1FROMMP(mp2)) {
+    g_frameProc(hwnd, msg, mp1, mp2);
+    WinSetFocus(HWND_DESKTOP, WinWindowFromID(hwnd, FID_CLIENT));
     return nullptr;
   }
   return g_frameProc(hwnd, msg, mp1, mp2);
@@ -355,8 +361,12 @@ HWND CreateSessionWindow(HAB hab, const SessionOptions& options, std::string* er
   session->reader = std::make_unique<OutputReader>(pty->master(), pty->programEnd(), client);
   g_frameProc = WinSubclassWindow(frame, FrameProc);
   WinSetWindowPtr(client, QWL_USER, session.release());
-  WinSetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER);
-  WinSetFocus(HWND_DESKTOP, client);
+  if (options.background) {
+    WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_SHOW);
+  } else {
+    WinSetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER);
+    WinSetFocus(HWND_DESKTOP, client);
+  }
   return frame;
 }
 

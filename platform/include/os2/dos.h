@@ -215,7 +215,8 @@ typedef struct _STARTDATA {
 // SSF_TYPE_VDM, SSF_TYPE_WINDOWEDVDM) start the platform's text session
 // window, pmvio, beside the base library, titled PgmTitle, running PgmName
 // or, without one, the session's command processor: $SHELL of the session's
-// environment, else /bin/sh, with PgmInputs as its arguments. The DOS types
+// environment, else /bin/sh, with PgmInputs as its arguments; started in the
+// background (FgBg 1), its window is shown without being made active. The DOS types
 // run the same shell (there is no DOS); the full-screen types open
 // maximised. A command processor that cannot be run fails at once as a
 // program that cannot be started does.

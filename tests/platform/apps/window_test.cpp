@@ -35,9 +35,9 @@ class SessionWindow : public ::testing::Test {
     WinTerminate(hab_);
   }
 
-  void Start(pmvio::SessionKind kind = pmvio::SessionKind::kWindowed) {
+  void Start(pmvio::SessionKind kind = pmvio::SessionKind::kWindowed, bool background = false) {
     std::string error;
-    frame_ = pmvio::CreateSessionWindow(hab_, {kind, "Shell", {"/bin/sh"}}, &error);
+    frame_ = pmvio::CreateSessionWindow(hab_, {kind, "Shell", {"/bin/sh"}, background}, &error);
     ASSERT_NE(frame_, NULLHANDLE) << error;
     client_ = WinWindowFromID(frame_, FID_CLIENT);
     ASSERT_TRUE(PumpUntil([this] { return !Row(0).empty(); })) << "no prompt";
@@ -153,6 +153,16 @@ TEST_F(SessionWindow, AFullScreenSessionOpensMaximised) {
   WinQueryWindowPos(frame_, &swp);
   EXPECT_EQ(swp.cx, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN));
   EXPECT_GT(terminal().cols(), 80);
+}
+
+TEST_F(SessionWindow, StartedInTheBackgroundItShowsInactiveAndTakesKeysOnceActivated) {
+  Start(pmvio::SessionKind::kWindowed, true);
+  EXPECT_TRUE(WinIsWindowVisible(frame_));
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), NULLHANDLE);
+  WinSetActiveWindow(HWND_DESKTOP, frame_);
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), client_) << "the frame hands the focus to the terminal";
+  Type("echo activated\r");
+  EXPECT_TRUE(PumpUntil([this] { return RowOf("activated") >= 0; }));
 }
 
 TEST_F(SessionWindow, ASelectionIsCopiedAndTheClipboardPastedAsTyped) {
