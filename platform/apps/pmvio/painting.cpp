@@ -34,8 +34,8 @@ Look LookOf(const Terminal& terminal, const View& view, const Cell& cell, Positi
   return reverse ? Look{bg, fg, cell.underline} : Look{fg, bg, cell.underline};
 }
 
-// One run of cells that look alike, from column first on, at the row's
-// baseline y.
+// One run of cells that look alike, from x on, in the row whose bottom
+// edge is yBottom.
 void PaintRun(HPS hps, const Look& look, const std::string& text, LONG x, LONG yBottom, const CellSize& cell) {
   RECTL area{x, yBottom, x + static_cast<LONG>(text.size()) * cell.cx, yBottom + cell.cy};
   WinFillRect(hps, &area, look.bg);
