@@ -9,6 +9,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <thread>
 
 #include "os2.h"
@@ -35,9 +36,10 @@ class SessionWindow : public ::testing::Test {
     WinTerminate(hab_);
   }
 
-  void Start(pmvio::SessionKind kind = pmvio::SessionKind::kWindowed, bool background = false) {
+  void Start(pmvio::SessionKind kind = pmvio::SessionKind::kWindowed, bool background = false,
+             const std::vector<std::string>& command = {"/bin/sh"}) {
     std::string error;
-    frame_ = pmvio::CreateSessionWindow(hab_, {kind, "Shell", {"/bin/sh"}, background}, &error);
+    frame_ = pmvio::CreateSessionWindow(hab_, {kind, "Shell", command, background}, &error);
     ASSERT_NE(frame_, NULLHANDLE) << error;
     client_ = WinWindowFromID(frame_, FID_CLIENT);
     ASSERT_TRUE(PumpUntil([this] { return !Row(0).empty(); })) << "no prompt";
@@ -191,6 +193,25 @@ TEST_F(SessionWindow, ASelectionIsCopiedAndTheClipboardPastedAsTyped) {
   PmInputKey(KC_VIRTUALKEY | KC_SHIFT, 0, 0, VK_INSERT);
   Type("\r");
   EXPECT_TRUE(PumpUntil([this] { return RowOf("pasted") >= 0; }));
+}
+
+TEST_F(SessionWindow, RandomBytesAndAHugeLineLeaveASoundScreen) {
+  const std::string noise = TestScratchPath() + "/noise";
+  {
+    std::mt19937 random(7);
+    std::ofstream file(noise, std::ios::binary);
+    for (int i = 0; i < 300000; ++i) file.put(static_cast<char>(random()));
+  }
+  // What the terminal answers to the noise goes to the terminal's input,
+  // which nobody reads.
+  Start(pmvio::SessionKind::kWindowed, false,
+        {"/bin/sh", "-c",
+         "cat " + noise + "; head -c 200000 /dev/zero | tr '\\0' x; "
+         "printf '\\030\\033\\\\\\033c'; echo sound; sleep 100"});
+  ASSERT_TRUE(PumpUntil([this] { return RowOf("sound") >= 0; }));
+  EXPECT_TRUE(WinUpdateWindow(frame_));
+  EXPECT_EQ(terminal().rows(), 25);
+  EXPECT_EQ(terminal().cols(), 80);
 }
 
 // The message boxes recorded so far.
