@@ -86,6 +86,14 @@ std::map<std::string, std::string> WaitForReport(const std::string& path) {
   return report;
 }
 
+// The message boxes recorded so far.
+size_t RecordedBoxes() {
+  std::ifstream record(TestRecordPath());
+  size_t boxes = 0;
+  for (std::string line; std::getline(record, line);) boxes += line.rfind("WinMessageBox ", 0) == 0;
+  return boxes;
+}
+
 // One text session started by a program that ends at once; the window and
 // whatever runs in it are killed on every way out of the test.
 class TextSession {
@@ -228,12 +236,31 @@ TEST_F(TextSessions, AnsweredNoTheSessionGoesOn) {
   EXPECT_TRUE(Alive(sleeper));
 }
 
-// The message boxes recorded so far.
-size_t RecordedBoxes() {
-  std::ifstream record(TestRecordPath());
-  size_t boxes = 0;
-  for (std::string line; std::getline(record, line);) boxes += line.rfind("WinMessageBox ", 0) == 0;
-  return boxes;
+// A close that comes while the window starts either ends the process before
+// it could ask (nothing of the session runs yet) or is kept until the window
+// exists and asks then: never a shell left behind without its window.
+TEST_F(TextSessions, AClosingDuringStartUpLeavesNoShellWithoutItsWindow) {
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    const size_t boxes = RecordedBoxes();
+    const std::string name = "early" + std::to_string(i), pids = dir_ / (name + ".pids");
+    TextSession session(kTypes[0], SleepingShell(name), ShellEnv());
+    ASSERT_GT(session.window(), 0);
+    kill(session.window(), SIGTERM);
+    for (int wait = 0; wait < 1000 && Alive(session.window()) && RecordedBoxes() == boxes; ++wait)
+      std::this_thread::sleep_for(10ms);
+    if (Alive(session.window())) {
+      EXPECT_EQ(RecordedBoxes(), boxes + 1) << "it asked";
+      const auto [shell, sleeper] = Pids(name);
+      session.Track(shell);
+      session.Track(sleeper);
+      EXPECT_TRUE(Alive(shell));
+    } else if (std::filesystem::exists(pids)) {
+      const auto [shell, sleeper] = Pids(name);
+      EXPECT_TRUE(Gone(shell));
+      EXPECT_TRUE(Gone(sleeper));
+    }
+  }
 }
 
 TEST_F(TextSessions, AShellThatEndsEndsItsWindowWithoutAsking) {
