@@ -39,6 +39,19 @@ class ProfileList {
       AppendActionPrf(pList_, pPrf);
     }
   }
+  // Press profiles for the texts, each pressing the button.
+  ProfileList(const std::vector<std::string>& texts, ULONG ulButtonId) {
+    ResetActionPrfList(&pList_, ACTIONPRFLIST_PAGECB);
+    for (const std::string& text : texts) {
+      std::vector<BYTE> record(ACTIONPRF_FIXEDCB + text.size() + 1);
+      auto* pPrf = reinterpret_cast<PActionPrf>(record.data());
+      pPrf->ulButtonId = ulButtonId;
+      pPrf->ulAction = ACTION_PRESS;
+      pPrf->fActive = 1;
+      text.copy(pPrf->szMessage, text.size());
+      AppendActionPrf(pList_, pPrf);
+    }
+  }
   ~ProfileList() { DosFreeMem(pList_); }
   ProfileList(const ProfileList&) = delete;
   ProfileList& operator=(const ProfileList&) = delete;

@@ -5,7 +5,7 @@
 include(GNUInstallDirs)
 set(MOLTRAX_INSTALL_DIR lib/moltrax)
 
-install(TARGETS moltrax mltrxhk pmmsgbox
+install(TARGETS moltrax mltrxhk pmmsgbox pmvio pmstart
         RUNTIME DESTINATION ${MOLTRAX_INSTALL_DIR})
 install(TARGETS mltrxdll mltrxeng os2base os2pm os2prf os2x11
         LIBRARY DESTINATION ${MOLTRAX_INSTALL_DIR})

@@ -1,23 +1,22 @@
 #!/usr/bin/env bash
 # The main job: installs what is missing, builds the release flavour and shows
-# Moltrax! at work on a headless desktop of its own: it is loaded, another
-# program shows the system's confirmation box for closing a text window (the
-# text of the platform's PMVIOP library) and Moltrax! answers it "Yes"; the
-# status is reported, Moltrax! is unloaded, and the same box then goes
-# unanswered: with no terminal and no display nobody can answer it, so it ends
-# as a box that cannot be shown (255) instead of waiting for nobody.
-#
-# With --x11 the same job runs on an X server of its own (Xvfb, ended with the
-# script whatever way it ends): the box is a real X window, and once Moltrax!
-# is unloaded it stays on the screen until a key answers it; a screenshot of
-# the screen showing it is saved in the directory the script was started
-# from (PNG when a converter is at hand, else the server's own xwd format).
+# Moltrax! at its real use on an X server of its own (Xvfb, ended with the
+# script whatever way it ends):
+#   - Moltrax! is loaded;
+#   - a text session window is started through DosStartSession (pmstart, as
+#     OS/2's START does), a command is typed into its shell and its output
+#     shown, and a screenshot of it is taken;
+#   - the window is closed (Alt+F4) while the shell runs: the system asks for
+#     confirmation, Moltrax! answers "Yes" with no input, and the session is
+#     gone;
+#   - Moltrax! is unloaded, and the same close now waits for the user: a
+#     screenshot of the waiting confirmation is taken, Return answers it with
+#     its default button (No) and the session goes on, until `exit` typed into
+#     the shell ends it and its window without a question.
+# The screenshots are saved in the directory the script was started from
+# (PNG when a converter is at hand, else the server's own xwd format).
 set -euo pipefail
-case "${1:-}" in
-  "") x11=false ;;
-  --x11) x11=true ;;
-  *) echo "usage: $0 [--x11]" >&2; exit 2 ;;
-esac
+[ $# -eq 0 ] || { echo "usage: $0" >&2; exit 2; }
 origin=$PWD
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -26,9 +25,11 @@ scripts/build.sh release
 bin=$PWD/build/bin
 work=$(mktemp -d)
 xserver=""
+sessions=()
 cleanup() {
+  for pid in "${sessions[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
+  "$bin/MOLTRAX" /Unload /Batch >/dev/null 2>&1 || true
   if [ -n "$xserver" ]; then
-    "$bin/MOLTRAX" /Unload /Batch >/dev/null 2>&1 || true
     kill "$xserver" 2>/dev/null || true
     wait "$xserver" 2>/dev/null || true
   fi
@@ -39,50 +40,27 @@ trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
 export OS2_NAMESPACE=$work/namespace OS2_RECORD=$work/record XDG_CONFIG_HOME=$work/config
-if $x11; then
-  # Xvfb picks a free display number and writes it to descriptor 3.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-  xserver=$!
-  for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$work/display" ] || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-  export DISPLAY=:$(head -n1 "$work/display") OS2_DISPLAY=x11
-  echo "An X server of its own: DISPLAY=$DISPLAY"
-else
-  export OS2_DISPLAY=headless
-fi
-box=("$bin/pmmsgbox" --title "Close text window" --text-string PMVIOP:60001 --buttons yesno --icon warning
-     --default 2)
-buttons=([1]=OK [2]=Cancel [6]=Yes [7]=No [255]=none)
+# A plain shell with a plain prompt, the same for everyone who runs the demo.
+export SHELL=/bin/sh PS1='$ '
+unset ENV
 
-echo
-echo "== MOLTRAX /Load /Batch"
-"$bin/MOLTRAX" /Load /Batch && echo "exit code 0: Moltrax! is active"
+# Xvfb picks a free display number and writes it to descriptor 3.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xserver=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=:$(head -n1 "$work/display") OS2_DISPLAY=x11
+echo "An X server of its own: DISPLAY=$DISPLAY"
 
-echo
-echo "== Another program shows the system's confirmation box (No is its default button)"
-rc=0; timeout 30 "${box[@]}" </dev/null || rc=$?
-echo "The box ended with button $rc (${buttons[$rc]:-?}), answered by Moltrax! without input."
+title="Moltrax!: test for closing OS/2 Window"
 
-echo
-echo "== MOLTRAX /Status /Batch"
-rc=0; "$bin/MOLTRAX" /Status /Batch || rc=$?
-echo "exit code $rc ($([ $rc -eq 0 ] && echo active || echo not active))"
-
-echo
-echo "== MOLTRAX /Unload /Batch"
-"$bin/MOLTRAX" /Unload /Batch && echo "exit code 0: Moltrax! was unloaded"
-
-echo
-echo "== The same box again: Moltrax! no longer answers it"
-if $x11; then
-  "${box[@]}" </dev/null 2>/dev/null &
-  boxpid=$!
-  timeout 30 xdotool search --sync --onlyvisible --name "Close text window" >/dev/null
+# Saves a screenshot of the whole screen as $origin/NAME.png (or .xwd).
+screenshot() {
+  local shot=$origin/$1
   sleep 1  # drawn and presented
-  shot=$origin/moltrax-x11
   xwd -root -silent -out "$shot.xwd"
   if convert "$shot.xwd" "$shot.png" 2>/dev/null && [ "$(head -c4 "$shot.png" | tail -c3)" = PNG ]; then
     rm -f "$shot.xwd"; shot=$shot.png
@@ -92,14 +70,84 @@ if $x11; then
   else
     rm -f "$shot.png"; shot=$shot.xwd
   fi
-  echo "The box waits on the X server; a screenshot of it: $shot"
+  echo "Screenshot: $shot"
+}
+
+# The visible windows titled $title, one id a line.
+windows() { xdotool search --onlyvisible --name "^$title\$" 2>/dev/null || true; }
+
+# Waits until $1 windows titled $title show.
+wait_windows() {
+  for _ in $(seq 200); do
+    [ "$(windows | wc -l)" -eq "$1" ] && return 0
+    sleep 0.05
+  done
+  echo "expected $1 window(s) titled \"$title\"" >&2
+  return 1
+}
+
+# Starts a text session window; its process id in $session, its window in $window.
+start_session() {
+  session=$("$bin/pmstart" --type 2 --title "$title")
+  sessions+=("$session")
+  window=$(timeout 30 xdotool search --sync --onlyvisible --name "^$title\$" | head -n1)
+  xdotool windowfocus --sync "$window"
+  echo "Session $session started: a window titled \"$title\" running $SHELL"
+}
+
+# Types a command line into the focused window.
+type_line() {
+  xdotool type --delay 30 "$1"
   xdotool key Return
-  rc=0; wait "$boxpid" || rc=$?
-  echo "Return answered it with its default button: $rc (${buttons[$rc]:-?})."
+  echo "Typed: $1"
+}
+
+# Waits (up to 10 s) until process $1 is gone.
+wait_gone() {
+  for _ in $(seq 200); do
+    kill -0 "$1" 2>/dev/null || return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+echo
+echo "== MOLTRAX /Load /Batch"
+"$bin/MOLTRAX" /Load /Batch && echo "exit code 0: Moltrax! is active"
+
+echo
+echo "== A text session window, started through DosStartSession"
+start_session
+type_line 'echo Hello from an OS/2 window; echo "6 x 7 = $((6 * 7))"'
+screenshot moltrax-session
+
+echo
+echo "== Alt+F4 while its shell runs: the system asks, Moltrax! answers"
+xdotool key alt+F4
+if wait_gone "$session"; then
+  echo "Session $session is gone: the confirmation was answered \"Yes\" with no input."
 else
-  rc=0; timeout 30 "${box[@]}" </dev/null 2>/dev/null || rc=$?
-  echo "The box ended with $rc: $([ $rc -eq 255 ] && echo "unanswered, since nobody is at a terminal to answer it" || echo "unexpected")."
+  echo "Session $session is still there." >&2
+  exit 1
 fi
+
+echo
+echo "== MOLTRAX /Unload /Batch"
+"$bin/MOLTRAX" /Unload /Batch && echo "exit code 0: Moltrax! was unloaded"
+
+echo
+echo "== The same close without Moltrax!: the confirmation waits for the user"
+start_session
+type_line "echo Still running"
+xdotool key alt+F4
+wait_windows 2
+screenshot moltrax-confirm
+xdotool key Return
+wait_windows 1
+kill -0 "$session" && echo "Return took the default button, No: session $session goes on."
+xdotool windowfocus --sync "$window"
+type_line "exit"
+wait_gone "$session" && echo "The shell ended, and its window closed without a question."
 
 echo
 echo "== What the desktop recorded (message boxes and alarms)"

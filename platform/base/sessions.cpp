@@ -4,6 +4,10 @@
 // and outlives it; the program leads a session of its own and has no
 // console. A close-on-exec pipe carries the program's process id, or the
 // errno of a failed start, back to the starter before the call returns.
+//
+// A text session is the platform's text session window, pmvio, running the
+// session's program in a terminal of its own; it is started the same way.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -12,8 +16,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "os2.h"
@@ -42,9 +48,7 @@ class StringVector {
   std::vector<char*> pointers_;
 };
 
-StringVector Arguments(const std::string& program, PCSZ inputs) {
-  StringVector argv;
-  argv.Add(program);
+void AddWords(StringVector& argv, PCSZ inputs) {
   std::string word;
   for (PCSZ p = inputs; p && *p; ++p) {
     if (*p == ' ' || *p == '\t') {
@@ -55,6 +59,12 @@ StringVector Arguments(const std::string& program, PCSZ inputs) {
     }
   }
   if (!word.empty()) argv.Add(std::move(word));
+}
+
+StringVector Arguments(const std::string& program, PCSZ inputs) {
+  StringVector argv;
+  argv.Add(program);
+  AddWords(argv, inputs);
   return argv;
 }
 
@@ -186,21 +196,103 @@ APIRET Start(const std::string& path, char** argv, char** envp, pid_t* started) 
   return failure ? Os2ErrorOfStart(*failure, path) : NO_ERROR;
 }
 
+bool IsTextSession(USHORT type) {
+  return type == SSF_TYPE_FULLSCREEN || type == SSF_TYPE_WINDOWABLEVIO || type == SSF_TYPE_VDM ||
+         type == SSF_TYPE_WINDOWEDVDM;
+}
+
+// The text session window lives beside the base library.
+std::string TextSessionProgram() {
+  Dl_info info;
+  if (!dladdr(reinterpret_cast<const void*>(&TextSessionProgram), &info) || !info.dli_fname) return "pmvio";
+  const std::string self = info.dli_fname;
+  const size_t slash = self.rfind('/');
+  return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/pmvio";
+}
+
+// A variable of an environment block (NAME=VALUE strings, NUL after each and
+// after the last), or of the starter's environment without a block.
+std::optional<std::string> Variable(PCSZ block, std::string_view name) {
+  auto match = [name](PCSZ entry) -> std::optional<std::string> {
+    const std::string_view text(entry);
+    if (text.size() > name.size() && text.substr(0, name.size()) == name && text[name.size()] == '=')
+      return std::string(text.substr(name.size() + 1));
+    return std::nullopt;
+  };
+  if (block) {
+    for (PCSZ p = block; *p; p += std::char_traits<char>::length(p) + 1)
+      if (auto value = match(p)) return value;
+    return std::nullopt;
+  }
+  for (char** p = environ; *p; ++p)
+    if (auto value = match(*p)) return value;
+  return std::nullopt;
+}
+
+// What the text session runs: the named program, else the session's shell.
+std::optional<std::string> SessionProgram(const STARTDATA& sd) {
+  if (sd.PgmName && *sd.PgmName) return os2::HostPathFromOs2(sd.PgmName);
+  std::optional<std::string> shell = Variable(reinterpret_cast<PCSZ>(sd.Environment), "SHELL");
+  return shell && !shell->empty() ? *shell : "/bin/sh";
+}
+
+// Whether the program can be run: 0, or the OS/2 error of its start, given
+// at once rather than by a window that ends.
+APIRET CheckRunnable(const std::string& program) {
+  if (program.find('/') == std::string::npos) return NO_ERROR;  // found on PATH by the window
+  struct stat st;
+  if (stat(program.c_str(), &st) != 0) return Os2ErrorOfStart(errno, program);
+  if (!S_ISREG(st.st_mode)) return ERROR_FILE_NOT_FOUND;
+  return access(program.c_str(), X_OK) == 0 ? NO_ERROR : Os2ErrorOfStart(EACCES, program);
+}
+
+// The text session window's command line for the session.
+APIRET TextSessionArguments(const STARTDATA& sd, const std::string& window, StringVector* argv) {
+  std::optional<std::string> program = SessionProgram(sd);
+  if (!program) return ERROR_PATH_NOT_FOUND;
+  if (APIRET rc = CheckRunnable(*program)) return rc;
+  argv->Add(window);
+  argv->Add("--type");
+  argv->Add(std::to_string(sd.SessionType));
+  if (sd.PgmTitle && *sd.PgmTitle) {
+    argv->Add("--title");
+    argv->Add(sd.PgmTitle);
+  }
+  if (sd.FgBg == SSF_FGBG_BACK) argv->Add("--background");
+  argv->Add("--");
+  argv->Add(*program);
+  AddWords(*argv, reinterpret_cast<PCSZ>(sd.PgmInputs));
+  return NO_ERROR;
+}
+
+APIRET StartSession(const std::string& path, StringVector& argv, const STARTDATA& sd, pid_t* pid) {
+  StringVector envp = Environment(reinterpret_cast<PCSZ>(sd.Environment));
+  return Start(path, argv.Get(), envp.Get(), pid);
+}
+
 }  // namespace
 
 extern "C" {
 
 APIRET APIENTRY DosStartSession(PSTARTDATA psd, PULONG pidSession, PPID ppid) {
-  if (!psd || psd->Length != kOs2StartDataLength || psd->Related != SSF_RELATED_INDEPENDENT ||
-      psd->SessionType != SSF_TYPE_PM || !psd->PgmName) {
+  if (!psd || psd->Length != kOs2StartDataLength || psd->Related != SSF_RELATED_INDEPENDENT) {
     return ERROR_INVALID_PARAMETER;
   }
-  auto path = os2::HostPathFromOs2(psd->PgmName);
-  if (!path) return ERROR_PATH_NOT_FOUND;
-  StringVector argv = Arguments(*path, reinterpret_cast<PCSZ>(psd->PgmInputs));
-  StringVector envp = Environment(reinterpret_cast<PCSZ>(psd->Environment));
+  std::string path;
+  StringVector argv;
+  if (IsTextSession(psd->SessionType)) {
+    path = TextSessionProgram();
+    if (APIRET rc = TextSessionArguments(*psd, path, &argv)) return rc;
+  } else if (psd->SessionType == SSF_TYPE_PM && psd->PgmName) {
+    auto host = os2::HostPathFromOs2(psd->PgmName);
+    if (!host) return ERROR_PATH_NOT_FOUND;
+    path = *host;
+    argv = Arguments(path, reinterpret_cast<PCSZ>(psd->PgmInputs));
+  } else {
+    return ERROR_INVALID_PARAMETER;
+  }
   pid_t pid = 0;
-  APIRET rc = Start(*path, argv.Get(), envp.Get(), &pid);
+  APIRET rc = StartSession(path, argv, *psd, &pid);
   if (rc != NO_ERROR) return rc;
   if (pidSession) *pidSession = pid;  // the program leads its session
   if (ppid) *ppid = pid;

@@ -211,6 +211,16 @@ typedef struct _STARTDATA {
 // ERROR_BAD_EXE_FORMAT). Other session types and related sessions give
 // ERROR_INVALID_PARAMETER. *pidSession and *ppid, when asked for, receive the
 // session id and the process id (the same number here).
+//
+// The text session types (SSF_TYPE_FULLSCREEN, SSF_TYPE_WINDOWABLEVIO,
+// SSF_TYPE_VDM, SSF_TYPE_WINDOWEDVDM) start the platform's text session
+// window, pmvio, beside the base library, titled PgmTitle, running PgmName
+// or, without one, the session's command processor: $SHELL of the session's
+// environment, else /bin/sh, with PgmInputs as its arguments; started in the
+// background (FgBg 1), its window is shown without being made active. The DOS types
+// run the same shell (there is no DOS); the full-screen types open
+// maximised. A command processor that cannot be run fails at once as a
+// program that cannot be started does.
 APIRET APIENTRY DosStartSession(PSTARTDATA psd, PULONG pidSession, PPID ppid);
 
 }  // extern "C"

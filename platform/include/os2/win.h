@@ -260,6 +260,9 @@ typedef struct _FRAMECDATA {
 #define FC_NOSETSELECTION 0x0010
 #define FC_NOLOSESELECTION 0x0020
 
+// WM_SYSCOMMAND commands (the system menu's items and the frame's keys)
+#define SC_CLOSE 0x8004
+
 // WM_COMMAND sources
 #define CMDSRC_OTHER 0
 #define CMDSRC_PUSHBUTTON 1

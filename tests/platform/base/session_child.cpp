@@ -4,7 +4,11 @@
 //     into FILE, then waits to be killed (a minute at most);
 //   session_child start PROGRAM INPUTS...   starts PROGRAM (an OS/2 path) as
 //     a PM session with INPUTS as its arguments, prints "started PID" or
-//     "error RC" and ends at once.
+//     "error RC" and ends at once;
+//   session_child starttext TYPE TITLE INPUTS...   starts a text session of
+//     the session type as the test of the predefined profiles does (no
+//     program name: the command processor, with INPUTS as its arguments),
+//     prints as start does and ends at once.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,7 +46,7 @@ int Report(int argc, char** argv) {
   {
     std::ofstream out(file + ".tmp");
     out << "pid=" << getpid() << "\nppid=" << getppid() << "\nsid=" << getsid(0)
-        << "\nstdin=" << IsDevNull(0) << "\nstdout=" << IsDevNull(1) << "\nstderr=" << IsDevNull(2)
+        << "\ntty=" << isatty(0) << "\nstdin=" << IsDevNull(0) << "\nstdout=" << IsDevNull(1) << "\nstderr=" << IsDevNull(2)
         << "\nhandles=" << handles << "\nenv=" << (env ? env : "(none)") << "\nargs=" << args
         << "\n";
   }
@@ -51,16 +55,13 @@ int Report(int argc, char** argv) {
   return 0;
 }
 
-int Start(int argc, char** argv) {
+std::string Inputs(int argc, char** argv, int first) {
   std::string inputs;
-  for (int i = 3; i < argc; ++i) inputs += std::string(i > 3 ? " " : "") + argv[i];
-  STARTDATA sd{};
-  sd.Length = 60;
-  sd.FgBg = SSF_FGBG_BACK;
-  sd.PgmName = argv[2];
-  sd.PgmInputs = reinterpret_cast<PBYTE>(inputs.data());
-  sd.InheritOpt = SSF_INHERTOPT_PARENT;
-  sd.SessionType = SSF_TYPE_PM;
+  for (int i = first; i < argc; ++i) inputs += std::string(i > first ? " " : "") + argv[i];
+  return inputs;
+}
+
+int Started(STARTDATA& sd) {
   PID pid = 0;
   APIRET rc = DosStartSession(&sd, nullptr, &pid);
   if (rc != NO_ERROR) {
@@ -71,10 +72,38 @@ int Start(int argc, char** argv) {
   return 0;
 }
 
+int Start(int argc, char** argv) {
+  std::string inputs = Inputs(argc, argv, 3);
+  STARTDATA sd{};
+  sd.Length = 60;
+  sd.FgBg = SSF_FGBG_BACK;
+  sd.PgmName = argv[2];
+  sd.PgmInputs = reinterpret_cast<PBYTE>(inputs.data());
+  sd.InheritOpt = SSF_INHERTOPT_PARENT;
+  sd.SessionType = SSF_TYPE_PM;
+  return Started(sd);
+}
+
+int StartText(int argc, char** argv) {
+  std::string inputs = Inputs(argc, argv, 4);
+  STARTDATA sd{};
+  sd.Length = 60;
+  sd.FgBg = SSF_FGBG_BACK;
+  sd.PgmTitle = argv[3];
+  sd.PgmInputs = inputs.empty() ? nullptr : reinterpret_cast<PBYTE>(inputs.data());
+  sd.InheritOpt = SSF_INHERTOPT_PARENT;
+  sd.SessionType = static_cast<USHORT>(std::atoi(argv[2]));
+  char objectBuffer[950];
+  sd.ObjectBuffer = objectBuffer;
+  sd.ObjectBuffLen = sizeof objectBuffer;
+  return Started(sd);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 3 && std::string(argv[1]) == "report") return Report(argc, argv);
   if (argc >= 3 && std::string(argv[1]) == "start") return Start(argc, argv);
+  if (argc >= 4 && std::string(argv[1]) == "starttext") return StartText(argc, argv);
   return 2;
 }

@@ -159,7 +159,7 @@ TEST_F(Session, WhatCannotStartFailsAtOnce) {
       {OnDriveZ(dir_ / "NoDir/MLTRXHK.BIN"), SSF_TYPE_PM, 0, 60, ERROR_PATH_NOT_FOUND},
       {OnDriveZ(dir_ / "data.bin"), SSF_TYPE_PM, 0, 60, ERROR_EXE_MARKED_INVALID},  // not executable
       {OnDriveZ(dir_.path()), SSF_TYPE_PM, 0, 60, ERROR_FILE_NOT_FOUND},            // no program file
-      {OnDriveZ(kChild), SSF_TYPE_WINDOWABLEVIO, 0, 60, ERROR_INVALID_PARAMETER},
+      {OnDriveZ(kChild), SSF_TYPE_DEFAULT, 0, 60, ERROR_INVALID_PARAMETER},
       {OnDriveZ(kChild), SSF_TYPE_PM, SSF_RELATED_CHILD, 60, ERROR_INVALID_PARAMETER},
       {OnDriveZ(kChild), SSF_TYPE_PM, 0, 32, ERROR_INVALID_PARAMETER},
   };

@@ -577,6 +577,60 @@ TEST_F(OnX, AFramesIconSetAfterItsCreationIsItsNetWmIcon) {
   EXPECT_EQ(WaitForIcon(x_, window, [](const std::string& icon) { return icon == "none"; }), "none");
 }
 
+// ---- Text sessions ------------------------------------------------------------------------
+
+// The visible windows of that title.
+std::vector<std::string> WindowsNamed(XServer& x, const std::string& title) {
+  std::vector<std::string> windows;
+  std::istringstream lines(x.Run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}).value_or(""));
+  for (std::string line; std::getline(lines, line);) windows.push_back(line);
+  return windows;
+}
+
+// Waits until as many windows of that title show; the newest of them.
+std::string WaitForWindows(XServer& x, const std::string& title, size_t count) {
+  for (int attempt = 0; attempt < 400; ++attempt) {
+    std::vector<std::string> windows = WindowsNamed(x, title);
+    if (windows.size() == count) return windows.empty() ? "" : windows.back();
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  return "?";
+}
+
+TEST_F(OnX, ATextSessionTakesTypedCommandsAndEveryWayOfClosingItAsksWhileItsShellRuns) {
+  ScratchDir dir;
+  std::vector<std::string> env = x_.Env();
+  env.push_back("SHELL=/bin/sh");
+  ChildProcess vio({BinPath("pmvio"), "--title", "Session on X"}, env);
+  const std::string window = x_.WaitForWindow("Session on X");
+  ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(x_.WaitForFocus(window));
+  const std::string out = dir / "typed";
+  ASSERT_TRUE(x_.Run({"xdotool", "type", "echo typed on X > " + out}));
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "Return"}));
+  for (int i = 0; i < 400 && ReadFileText(out).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  EXPECT_EQ(ReadFileText(out), "typed on X\n");
+
+  // The window manager's close asks, in a box of the window's title that
+  // waits; Return takes its default, No, and the session goes on.
+  ASSERT_TRUE(SendDeleteWindow(x_.display(), window));
+  std::string box = WaitForWindows(x_, "Session on X", 2);
+  ASSERT_TRUE(x_.WaitForFocus(box));
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "Return"}));
+  EXPECT_EQ(WaitForWindows(x_, "Session on X", 1), window);
+  EXPECT_FALSE(vio.Wait(std::chrono::milliseconds(200))) << "No keeps the session";
+
+  // Alt+F4 asks again; Yes ends the session and its window.
+  ASSERT_TRUE(x_.WaitForFocus(window));
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "alt+F4"}));
+  box = WaitForWindows(x_, "Session on X", 2);
+  ASSERT_NE(box, "?");
+  const auto [cx, cy] = SizeOf(box);
+  const auto [x, y] = FirstButtonOfTwo(cx, cy);
+  ASSERT_TRUE(x_.Run({"xdotool", "mousemove", "--window", box, std::to_string(x), std::to_string(y), "click", "1"}));
+  EXPECT_EQ(vio.Wait(), 0);
+}
+
 // ---- Ends ---------------------------------------------------------------------------------
 
 TEST_F(OnX, AClientKilledLeavesNothingAndAServerThatGoesEndsItsClients) {
