@@ -8,6 +8,7 @@ void RegisterSystemClasses() {
   WinRegisterClass(NULLHANDLE, WC_TITLEBAR, TitleBarWndProc, CS_CLIPSIBLINGS | CS_PARENTCLIP, 4);
   WinRegisterClass(NULLHANDLE, WC_STATIC, StaticWndProc, CS_CLIPSIBLINGS | CS_PARENTCLIP, 4);
   WinRegisterClass(NULLHANDLE, WC_BUTTON, ButtonWndProc, CS_CLIPSIBLINGS | CS_PARENTCLIP, 8);
+  WinRegisterClass(NULLHANDLE, WC_SCROLLBAR, ScrollBarWndProc, CS_CLIPSIBLINGS | CS_PARENTCLIP, 8);
 }
 
 }  // namespace pm

@@ -10,3 +10,4 @@
 #include "os2/gpi.h"
 #include "os2/pmscreenshot.h"
 #include "os2/prf.h"
+#include "os2/listbox.h"
