@@ -21,6 +21,7 @@
 #include <memory>
 #include <new>
 #include <string_view>
+#include <utility>
 
 #include "listbox.h"
 #include "os2/dos.h"
@@ -85,7 +86,19 @@ void UpdateScrollBars(HWND hwnd, ListBoxData& data) {
   WinSendMsg(data.hscroll, SBM_SETTHUMBSIZE, MPFROM2SHORT(width, std::max(width, data.extent)), nullptr);
 }
 
-void Redraw(HWND hwnd) { WinInvalidateRect(hwnd, nullptr, FALSE); }
+// The whole list is repainted at its next WM_PAINT: once asked, it is not
+// asked again before that paint, so that filling a list costs one request.
+void Redraw(HWND hwnd, ListBoxData& data) {
+  if (data.redrawAsked) return;
+  data.redrawAsked = true;
+  WinInvalidateRect(hwnd, nullptr, FALSE);
+}
+
+// Rows came or went: the scroll bars follow at the next paint.
+void RowsChanged(HWND hwnd, ListBoxData& data) {
+  data.barsStale = true;
+  Redraw(hwnd, data);
+}
 
 // Scrolls to a new top row (held to the rows there are); tells LN_SCROLL
 // when it moved.
@@ -93,7 +106,7 @@ bool SetTop(HWND hwnd, ListBoxData& data, LONG top) {
   top = std::clamp<LONG>(top, 0, MaxTop(hwnd, data));
   if (top == data.top) return false;
   data.top = top;
-  Redraw(hwnd);
+  Redraw(hwnd, data);
   WinSendMsg(data.vscroll, SBM_SETPOS, MPFROMSHORT(top), nullptr);
   Notify(hwnd, LN_SCROLL);
   return true;
@@ -104,7 +117,7 @@ void SetXOffset(HWND hwnd, ListBoxData& data, LONG offset) {
   offset = std::clamp<LONG>(offset, 0, std::max<LONG>(0, data.extent - (rows.xRight - rows.xLeft)));
   if (offset == data.xOffset) return;
   data.xOffset = offset;
-  Redraw(hwnd);
+  Redraw(hwnd, data);
   if (data.hscroll) WinSendMsg(data.hscroll, SBM_SETPOS, MPFROMSHORT(offset), nullptr);
   Notify(hwnd, LN_SCROLL);
 }
@@ -141,9 +154,9 @@ bool SelectAll(ListBoxData& data, bool selected) {
   return changed;
 }
 
-void Changed(HWND hwnd, bool changed) {
+void Changed(HWND hwnd, ListBoxData& data, bool changed) {
   if (!changed) return;
-  Redraw(hwnd);
+  Redraw(hwnd, data);
   Notify(hwnd, LN_SELECT);
 }
 
@@ -176,8 +189,7 @@ LONG InsertAt(HWND hwnd, ListBoxData& data, SHORT where, const char* text) {
   }
   if (Count(data) > 1 && index <= data.cursor) ++data.cursor;
   if (Count(data) > 1 && index <= data.anchor) ++data.anchor;
-  UpdateScrollBars(hwnd, data);
-  Redraw(hwnd);
+  RowsChanged(hwnd, data);
   return index;
 }
 
@@ -199,28 +211,26 @@ MRESULT Delete(HWND hwnd, ListBoxData& data, LONG row) {
   if (row < data.cursor || data.cursor >= Count(data)) data.cursor = std::max<LONG>(0, data.cursor - 1);
   if (row < data.anchor || data.anchor >= Count(data)) data.anchor = std::max<LONG>(0, data.anchor - 1);
   data.top = std::min(data.top, MaxTop(hwnd, data));
-  UpdateScrollBars(hwnd, data);
-  Redraw(hwnd);
+  RowsChanged(hwnd, data);
   return MrShort(Count(data));
 }
 
 MRESULT DeleteAll(HWND hwnd, ListBoxData& data) {
   data.items.clear();
   data.top = data.cursor = data.anchor = data.xOffset = data.extent = 0;
-  UpdateScrollBars(hwnd, data);
-  Redraw(hwnd);
+  RowsChanged(hwnd, data);
   return MRFROMLONG(TRUE);
 }
 
 MRESULT SelectItem(HWND hwnd, ListBoxData& data, SHORT row, bool select) {
   if (row == LIT_NONE) {
     if (select) return MRFROMLONG(FALSE);
-    Changed(hwnd, SelectAll(data, false));
+    Changed(hwnd, data, SelectAll(data, false));
     return MRFROMLONG(TRUE);
   }
   if (row < 0 || row >= Count(data)) return MRFROMLONG(FALSE);
   if (select) data.cursor = row;
-  Changed(hwnd, !select || IsMultiple(hwnd) ? SetSelected(data, row, select) : SelectOnly(data, row));
+  Changed(hwnd, data, !select || IsMultiple(hwnd) ? SetSelected(data, row, select) : SelectOnly(data, row));
   return MRFROMLONG(TRUE);
 }
 
@@ -292,8 +302,8 @@ MRESULT ButtonDown(HWND hwnd, ListBoxData& data, MPARAM mp1, MPARAM mp2) {
   if (row < 0) return MRFROMLONG(TRUE);
   data.tracking = true;
   WinSetCapture(HWND_DESKTOP, hwnd);
-  Changed(hwnd, ClickRow(hwnd, data, row, SHORT2FROMMP(mp2)));
-  Redraw(hwnd);  // the cursor moved
+  Changed(hwnd, data, ClickRow(hwnd, data, row, SHORT2FROMMP(mp2)));
+  Redraw(hwnd, data);  // the cursor moved
   return MRFROMLONG(TRUE);
 }
 
@@ -310,7 +320,7 @@ MRESULT MouseMove(HWND hwnd, ListBoxData& data, MPARAM mp1, MPARAM mp2) {
   if (row < 0 || row == data.cursor) return MRFROMLONG(TRUE);
   data.cursor = row;
   ShowRow(hwnd, data, row);
-  Changed(hwnd, IsMultiple(hwnd) ? SelectRange(data, data.anchor, row) : SelectOnly(data, row));
+  Changed(hwnd, data, IsMultiple(hwnd) ? SelectRange(data, data.anchor, row) : SelectOnly(data, row));
   return MRFROMLONG(TRUE);
 }
 
@@ -330,13 +340,13 @@ void MoveCursor(HWND hwnd, ListBoxData& data, LONG row, ULONG fs) {
   row = std::clamp<LONG>(row, 0, Count(data) - 1);
   data.cursor = row;
   ShowRow(hwnd, data, row);
-  Redraw(hwnd);
-  if (!IsMultiple(hwnd)) return Changed(hwnd, SelectOnly(data, row));
+  Redraw(hwnd, data);
+  if (!IsMultiple(hwnd)) return Changed(hwnd, data, SelectOnly(data, row));
   if (!IsExtended(hwnd) || (Style(hwnd) & LS_MULTIPLESEL && !(fs & KC_SHIFT))) return;
-  if (fs & KC_SHIFT) return Changed(hwnd, SelectRange(data, data.anchor, row));
+  if (fs & KC_SHIFT) return Changed(hwnd, data, SelectRange(data, data.anchor, row));
   if (fs & KC_CTRL) return;  // Ctrl moves the cursor alone, Ctrl+Space toggles
   data.anchor = row;
-  Changed(hwnd, SelectOnly(data, row));
+  Changed(hwnd, data, SelectOnly(data, row));
 }
 
 // A letter moves to the next row whose text begins with it.
@@ -364,8 +374,8 @@ bool VirtualKey(HWND hwnd, ListBoxData& data, USHORT vk, ULONG fs) {
       return true;
     case VK_SPACE:
       if (!Count(data)) return true;
-      if (!IsMultiple(hwnd)) Changed(hwnd, SelectOnly(data, data.cursor));
-      else Changed(hwnd, SetSelected(data, data.cursor, !data.items[data.cursor].selected));
+      if (!IsMultiple(hwnd)) Changed(hwnd, data, SelectOnly(data, data.cursor));
+      else Changed(hwnd, data, SetSelected(data, data.cursor, !data.items[data.cursor].selected));
       data.anchor = data.cursor;
       return true;
     case VK_NEWLINE:
@@ -383,7 +393,7 @@ MRESULT Char(HWND hwnd, ListBoxData& data, MPARAM mp1, MPARAM mp2) {
   if (fs & KC_KEYUP) return MRFROMLONG(TRUE);
   if ((fs & KC_VIRTUALKEY) && !(fs & KC_ALT) && VirtualKey(hwnd, data, vk, fs)) return MRFROMLONG(TRUE);
   if ((fs & KC_CHAR) && (fs & KC_CTRL) && (ch == '/' || ch == '\\') && IsMultiple(hwnd)) {
-    Changed(hwnd, SelectAll(data, ch == '/'));
+    Changed(hwnd, data, SelectAll(data, ch == '/'));
     return MRFROMLONG(TRUE);
   }
   if ((fs & KC_CHAR) && !(fs & (KC_CTRL | KC_ALT)) && ch > ' ' && ch < 256 && TypeAhead(hwnd, data, char(ch), fs))
@@ -448,7 +458,7 @@ MRESULT Message(HWND hwnd, ListBoxData& data, ULONG msg, MPARAM mp1, MPARAM mp2)
     case LM_SETITEMTEXT:
       if (row < 0 || row >= Count(data) || !mp2) return MRFROMLONG(FALSE);
       data.items[row].text = static_cast<const char*>(mp2);
-      Redraw(hwnd);
+      Redraw(hwnd, data);
       return MRFROMLONG(TRUE);
     case LM_SETITEMHANDLE:
       if (row < 0 || row >= Count(data)) return MRFROMLONG(FALSE);
@@ -469,7 +479,7 @@ MRESULT Message(HWND hwnd, ListBoxData& data, ULONG msg, MPARAM mp1, MPARAM mp2)
       data.heightSet = true;
       data.top = std::min(data.top, MaxTop(hwnd, data));
       UpdateScrollBars(hwnd, data);
-      Redraw(hwnd);
+      Redraw(hwnd, data);
       return MRFROMLONG(TRUE);
     case WM_VSCROLL:
       SetTop(hwnd, data, ScrolledTo(data.top, 1, std::max<LONG>(1, VisibleRows(hwnd, data) - 1), mp2));
@@ -487,7 +497,7 @@ MRESULT Message(HWND hwnd, ListBoxData& data, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_BUTTON1UP: return ButtonUp(hwnd, data);
     case WM_CHAR: return Char(hwnd, data, mp1, mp2);
     case WM_SETFOCUS:
-      Redraw(hwnd);
+      Redraw(hwnd, data);
       Notify(hwnd, SHORT1FROMMP(mp2) ? LN_SETFOCUS : LN_KILLFOCUS);
       return nullptr;
     case WM_SIZE:
@@ -499,9 +509,11 @@ MRESULT Message(HWND hwnd, ListBoxData& data, ULONG msg, MPARAM mp1, MPARAM mp2)
         data.extent = 0;
         PlaceScrollBars(hwnd, data);
       }
-      Redraw(hwnd);
+      Redraw(hwnd, data);
       return nullptr;
     case WM_PAINT:
+      data.redrawAsked = false;
+      if (std::exchange(data.barsStale, false)) UpdateScrollBars(hwnd, data);
       PaintListBox(hwnd, data);
       return nullptr;
     default:

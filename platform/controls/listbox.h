@@ -28,6 +28,8 @@ struct ListBoxData {
   HWND vscroll = NULLHANDLE;
   HWND hscroll = NULLHANDLE;
   bool tracking = false;  // mouse button 1 is held on the list
+  bool redrawAsked = false;  // the whole list is invalid until its next paint
+  bool barsStale = false;  // the scroll bars wait for the next paint to show the rows there are
 };
 
 ListBoxData* ListBoxDataOf(HWND hwnd);
