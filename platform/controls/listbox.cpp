@@ -6,10 +6,11 @@
 //
 // The owner hears WM_CONTROL: LN_SELECT whenever the selection changed,
 // whether the user or LM_SELECTITEM changed it (a call that changes
-// nothing tells nothing); LN_SCROLL whenever the top row or the horizontal
-// offset changed, LM_SETTOPINDEX included; LN_SETFOCUS and LN_KILLFOCUS; and
-// LN_ENTER for Enter and a double click. Inserting, deleting and rewriting
-// rows tell nothing.
+// nothing tells nothing); LN_SCROLL whenever the user scrolled it (by the
+// scroll bars, the wheel, keys or the mouse), but not for LM_SETTOPINDEX,
+// so that lists that follow each other's scrolling do not echo it;
+// LN_SETFOCUS and LN_KILLFOCUS; and LN_ENTER for Enter and a double click.
+// Inserting, deleting and rewriting rows tell nothing.
 //
 // Sorted insertion orders rows by their texts in code page 437, compared
 // byte by byte after case mapping, so that a text and its upper-case form
@@ -101,14 +102,14 @@ void RowsChanged(HWND hwnd, ListBoxData& data) {
 }
 
 // Scrolls to a new top row (held to the rows there are); tells LN_SCROLL
-// when it moved.
-bool SetTop(HWND hwnd, ListBoxData& data, LONG top) {
+// when it moved, unless told not to.
+bool SetTop(HWND hwnd, ListBoxData& data, LONG top, bool notify = true) {
   top = std::clamp<LONG>(top, 0, MaxTop(hwnd, data));
   if (top == data.top) return false;
   data.top = top;
   Redraw(hwnd, data);
   WinSendMsg(data.vscroll, SBM_SETPOS, MPFROMSHORT(top), nullptr);
-  Notify(hwnd, LN_SCROLL);
+  if (notify) Notify(hwnd, LN_SCROLL);
   return true;
 }
 
@@ -468,7 +469,7 @@ MRESULT Message(HWND hwnd, ListBoxData& data, ULONG msg, MPARAM mp1, MPARAM mp2)
       return row >= 0 && row < Count(data) ? reinterpret_cast<MRESULT>(data.items[row].handle) : nullptr;
     case LM_SETTOPINDEX:
       if (row < 0 || row >= std::max<LONG>(1, Count(data))) return MRFROMLONG(FALSE);
-      SetTop(hwnd, data, row);
+      SetTop(hwnd, data, row, false);
       return MRFROMLONG(TRUE);
     case LM_QUERYTOPINDEX: return MrShort(Count(data) ? data.top : LIT_NONE);
     case LM_SEARCHSTRING:

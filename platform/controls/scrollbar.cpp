@@ -4,7 +4,8 @@
 // dragged thumb tell the owner (WM_VSCROLL or WM_HSCROLL with SB_* commands,
 // SB_ENDSCROLL when the button is released), and the owner sets the new
 // position. Held on an arrow or a page area, the command repeats at the
-// system's scroll rates.
+// system's scroll rates. The mouse wheel over the bar scrolls its owner by
+// lines.
 #include <algorithm>
 #include <memory>
 #include <utility>
@@ -193,6 +194,12 @@ MRESULT EXPENTRY ScrollBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
         WinStopTimer(WinQueryAnchorBlock(hwnd), hwnd, kRepeatTimer);
       else
         Repeat(hwnd, *data);
+      return nullptr;
+    case WM_VSCROLL:  // the wheel turned over the bar: a line for its owner
+      if (WinIsWindowEnabled(hwnd) && data->last > data->first) {
+        Notify(hwnd, SHORT2FROMMP(mp2), data->pos);
+        Notify(hwnd, SB_ENDSCROLL, data->pos);
+      }
       return nullptr;
     case WM_PAINT:
       PaintScrollBar(hwnd, *data);

@@ -60,7 +60,7 @@ struct Picture {
 struct Event {
   enum class Type {
     kKey,        // key: fs (KC_KEYUP, KC_PREVDOWN, KC_SHIFT, KC_CTRL, KC_ALT), scan, vk, ch
-    kButton,     // button 1..3 pressed (down) or released, at x, y
+    kButton,     // button 1..3 pressed (down) or released, at x, y; 4 and 5: a notch of the wheel
     kMotion,     // the pointer moved to x, y
     kConfigure,  // the window is now at `at` (moved or sized on the display)
     kClose,      // the user asked the window to close

@@ -7,7 +7,8 @@
 // drag (WM_BEGINDRAG, then WM_ENDDRAG where it is released), and pressed and
 // released without that a WM_CONTEXTMENU, as Shift+F10 is; button 1 moved
 // so is a selection (WM_BEGINSELECT, WM_ENDSELECT). The raw button messages
-// are posted too. Every window gets them, controls included.
+// are posted too. Every window gets them, controls included. A notch of the
+// wheel (buttons 4 and 5 of a display) is a WM_VSCROLL line command.
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -159,7 +160,8 @@ bool RawPointer(HWND top, POINTL desktop, int button, bool down, ULONG keyState)
     std::lock_guard guard(Input().mutex);
     Input().pointer = desktop;
   }
-  ULONG msg = button == 0 ? WM_MOUSEMOVE : kButtonMessages[button - 1][down ? 0 : 1];
+  if (button > 3 && !down) return true;  // a wheel's notch is its press
+  ULONG msg = button == 0 ? WM_MOUSEMOVE : button > 3 ? WM_VSCROLL : kButtonMessages[button - 1][down ? 0 : 1];
   POINTL point = desktop;
   HWND target = WinQueryCapture(HWND_DESKTOP);
   if (!target && top) {
@@ -170,6 +172,8 @@ bool RawPointer(HWND top, POINTL desktop, int button, bool down, ULONG keyState)
   }
   if (!target) target = WinWindowFromPoint(HWND_DESKTOP, &point, TRUE);
   if (!target || target == kDesktopHwnd) return false;
+  if (button > 3)
+    return PostInput(target, WM_VSCROLL, MPFROMSHORT(0), MPFROM2SHORT(0, button == kWheelUp ? SB_LINEUP : SB_LINEDOWN));
   if (button && down && IsDoubleClick(button, desktop)) msg = kButtonMessages[button - 1][0] + 2;  // ...DBLCLK
   if (!PostInput(target, msg, PointIn(target, desktop), MPFROM2SHORT(0, keyState))) return false;
   Gesture(target, desktop, button, down);
@@ -184,6 +188,12 @@ extern "C" {
 
 BOOL APIENTRY PmInputKey(ULONG fsFlags, UCHAR ucScan, USHORT usChar, USHORT usVk) {
   return RawKey(fsFlags, ucScan, usChar, usVk);
+}
+
+BOOL APIENTRY PmInputWheel(LONG lNotches, LONG x, LONG y) {
+  for (LONG i = 0; i < std::abs(lNotches); ++i)
+    if (!RawPointer(NULLHANDLE, {x, y}, lNotches > 0 ? kWheelUp : kWheelDown, true, 0)) return FALSE;
+  return TRUE;
 }
 
 BOOL APIENTRY PmInputMouse(ULONG msg, LONG x, LONG y) {

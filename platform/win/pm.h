@@ -118,11 +118,13 @@ bool PostTo(Queue* queue, const QMSG& qmsg);
 
 // Raw input from a display or a test, turned into PM's messages: a key
 // (WM_CHAR to the focus window) and a pointer event at a point of the
-// desktop (button 0: a move; 1 to 3: that button down or up), with the
+// desktop (button 0: a move; 1 to 3: that button down or up; kWheelUp and
+// kWheelDown: a notch of the wheel, when down), with the
 // keyboard state KC_SHIFT, KC_CTRL, KC_ALT. top is the top-level window the
 // display found under the pointer; NULLHANDLE: PM's own z-order tells.
 bool RawKey(ULONG fs, UCHAR scan, USHORT ch, USHORT vk);
 bool RawPointer(HWND top, POINTL desktop, int button, bool down, ULONG keyState);
+inline constexpr int kWheelUp = 4, kWheelDown = 5;
 
 // Whether the process feeds input through the platform's input calls
 // (PmExpectInput), so that its message boxes wait for it.

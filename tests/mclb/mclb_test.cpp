@@ -334,8 +334,9 @@ TEST_F(Mclb, AColumnThatRefusesItsFieldTakesTheRowBackEverywhere) {
 TEST_F(Mclb, SingleSelectionInStepWithOneNotification) {
   const HWND mclb = Make(kActionsStyle, 400, 120);
   Fill(mclb, 30);
-  WinSendMsg(Column(mclb, 2), LM_SETTOPINDEX, MPFROMSHORT(5), nullptr);
-  Codes(mclb);  // the scroll, synchronised once posted
+  const POINTL p = OnDesktop(Column(mclb, 2), 20, 40);
+  PmInputWheel(-5, p.x, p.y);
+  Codes(mclb);  // column 2 scrolled; the others follow once their synchronisation, posted, is handled
   for (USHORT k = 1; k <= 3; ++k) EXPECT_EQ(Send(Column(mclb, k), LM_QUERYTOPINDEX), 5) << k;
   ClickRow(mclb, 2, 3);  // row 3 of the view: row 8
   for (USHORT k = 1; k <= 3; ++k) EXPECT_THAT(Selected(Column(mclb, k)), ElementsAre(8)) << k;
@@ -345,6 +346,17 @@ TEST_F(Mclb, SingleSelectionInStepWithOneNotification) {
   WinSendMsg(mclb, LM_SELECTITEM, MPFROMSHORT(4), MPFROMSHORT(TRUE));
   for (USHORT k = 1; k <= 3; ++k) EXPECT_THAT(Selected(Column(mclb, k)), ElementsAre(4)) << k;
   EXPECT_THAT(Codes(mclb), ElementsAre(std::to_string(LN_SELECT)));
+}
+
+TEST_F(Mclb, TheWheelOverOneColumnScrollsThemAll) {
+  const HWND mclb = Make(kActionsStyle, 400, 120);
+  Fill(mclb, 30);
+  Codes(mclb);
+  const POINTL p = OnDesktop(Column(mclb, 1), 20, 40);
+  PmInputWheel(-3, p.x, p.y);
+  Drain();
+  for (USHORT k = 1; k <= 3; ++k) EXPECT_EQ(Send(Column(mclb, k), LM_QUERYTOPINDEX), 3) << k;
+  EXPECT_THAT(Codes(mclb), ElementsAre("4", "4", "4"));  // LN_SCROLL for each notch, none from the others
 }
 
 TEST_F(Mclb, MultipleSelectionInStep) {

@@ -72,13 +72,16 @@ ULONG KeyState(unsigned state) {
   return (state & ShiftMask ? KC_SHIFT : 0) | (state & ControlMask ? KC_CTRL : 0) | (state & Mod1Mask ? KC_ALT : 0);
 }
 
-// PM's button 2 is the right one, X's button 3.
+// PM's button 2 is the right one, X's button 3; X's buttons 4 and 5 are the
+// wheel's notches away from and towards the user.
 int PmButton(unsigned xbutton) {
   switch (xbutton) {
     case Button1: return 1;
     case Button3: return 2;
     case Button2: return 3;
-    default: return 0;  // wheels and side buttons
+    case Button4: return 4;
+    case Button5: return 5;
+    default: return 0;  // side buttons and sideways wheels
   }
 }
 

@@ -105,6 +105,12 @@ class ListBox : public PmTest {
     PmInputKey(KC_VIRTUALKEY | KC_KEYUP | extra, 0, 0, vk);
     Drain();
   }
+  void Wheel(HWND list, LONG x, LONG y, LONG notches) {
+    POINTL p{x, y};
+    WinMapWindowPoints(list, HWND_DESKTOP, &p, 1);
+    PmInputWheel(notches, p.x, p.y);
+    Drain();
+  }
   std::vector<std::string> Heard() {
     Drain();
     return std::exchange(heard_, {});
@@ -202,7 +208,8 @@ TEST_F(ListBox, MultipleInsertionAndTheFullList) {
 }
 
 // What the owner hears, and what it does not: LM_SELECTITEM tells
-// LN_SELECT exactly when it changes the selection.
+// LN_SELECT exactly when it changes the selection; LM_SETTOPINDEX tells no
+// LN_SCROLL.
 TEST_F(ListBox, NotificationSequences) {
   HWND list = Make(0, {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q",
                      "r", "s", "t", "u", "v", "w", "x", "y", "z"});
@@ -225,8 +232,7 @@ TEST_F(ListBox, NotificationSequences) {
          WinSendMsg(list, LM_DELETEITEM, MPFROMSHORT(2), nullptr);
        },
        {}},
-      {"top index", [&] { WinSendMsg(list, LM_SETTOPINDEX, MPFROMSHORT(4), nullptr); }, {"LN_SCROLL"}},
-      {"same top index", [&] { WinSendMsg(list, LM_SETTOPINDEX, MPFROMSHORT(4), nullptr); }, {}},
+      {"top index: no echo", [&] { WinSendMsg(list, LM_SETTOPINDEX, MPFROMSHORT(4), nullptr); }, {}},
       {"click row 1 of the view", [&] { Click(list, 1); }, {"LN_SETFOCUS", "LN_SELECT"}},
       {"click it again soon: a double click", [&] { Click(list, 1); }, {"LN_ENTER"}},
       {"down arrow", [&] { Key(VK_DOWN); }, {"LN_SELECT"}},
@@ -234,6 +240,8 @@ TEST_F(ListBox, NotificationSequences) {
       {"End scrolls to the last row", [&] { Key(VK_END); }, {"LN_SCROLL", "LN_SELECT"}},
       {"scroll bar's arrow",
        [&] { WinSendMsg(list, WM_VSCROLL, MPFROMSHORT(0xFFFE), MPFROM2SHORT(0, SB_LINEUP)); }, {"LN_SCROLL"}},
+      {"wheel away over the rows", [&] { Wheel(list, 40, 100, 2); }, {"LN_SCROLL", "LN_SCROLL"}},
+      {"wheel towards the user over the scroll bar", [&] { Wheel(list, 195, 100, -1); }, {"LN_SCROLL"}},
       {"focus leaves", [&] { WinSetFocus(HWND_DESKTOP, owner_); }, {"LN_KILLFOCUS"}},
   };
   for (const auto& s : steps) {
@@ -288,6 +296,25 @@ TEST_F(ListBox, KeysOfMultipleSelection) {
   PmInputKey(KC_CHAR, 0, 'b', 0);  // type-ahead: the next row that begins with it
   Drain();
   EXPECT_EQ(Send(list, LM_QUERYSELECTION, MPFROMSHORT(LIT_CURSOR)), 3);
+}
+
+// The horizontal range is the widest text painted so far.
+TEST_F(ListBox, HorizontalScrollingReachesTheWidestText) {
+  HWND list = Make(LS_HORZSCROLL, {"short", std::string(80, 'W').c_str()});
+  WinSetFocus(HWND_DESKTOP, list);
+  Key(VK_LEFT);  // nothing to scroll before it is painted
+  WinUpdateWindow(list);
+  Heard();
+  const HWND hscroll = WinWindowFromID(list, 0xFFFD);
+  const LONG range = SHORT2FROMMP(WinSendMsg(hscroll, SBM_QUERYRANGE, nullptr, nullptr));
+  EXPECT_GT(range, 0);
+  Key(VK_RIGHT);
+  EXPECT_THAT(Heard(), ElementsAre("LN_SCROLL"));
+  EXPECT_GT(Send(hscroll, SBM_QUERYPOS), 0);
+  WinSendMsg(list, WM_HSCROLL, MPFROMSHORT(0xFFFD), MPFROM2SHORT(30000, SB_SLIDERPOSITION));
+  EXPECT_EQ(Send(hscroll, SBM_QUERYPOS), range);  // held to the range
+  Key(VK_HOME);  // rows, not columns: the offset stays
+  EXPECT_EQ(Send(hscroll, SBM_QUERYPOS), range);
 }
 
 TEST_F(ListBox, OwnerMeasuresAndDrawsRows) {

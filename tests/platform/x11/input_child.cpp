@@ -1,6 +1,6 @@
 // A PM program for the display tests: a frame titled by its argument with a
 // client window that reports, one line each on standard output, the keys
-// (WM_CHAR) and the pointer gestures it gets. "ready" with the client's
+// (WM_CHAR), the pointer gestures and the wheel's notches it gets. "ready" with the client's
 // place in the frame comes first.
 #include <cstdio>
 
@@ -21,6 +21,7 @@ MRESULT EXPENTRY ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_BEGINSELECT: std::printf("beginselect %d %d\n", x, y); break;
     case WM_ENDSELECT: std::printf("endselect %d %d\n", x, y); break;
     case WM_BUTTON2DOWN: std::printf("button2down %d %d\n", x, y); break;
+    case WM_VSCROLL: std::printf("vscroll %d\n", SHORT2FROMMP(mp2)); break;
     case WM_PAINT: {
       RECTL rect;
       HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &rect);

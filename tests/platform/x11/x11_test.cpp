@@ -319,6 +319,14 @@ TEST_F(InputOnX, ButtonTwoDragsAndClicksAreDragsAndContextMenus) {
   (void)cx;
 }
 
+TEST_F(InputOnX, WheelNotchesAreLineScrolls) {
+  const std::string window = Start("Wheel");
+  ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(x_.Run({"xdotool", "mousemove", "--window", window, "60", "60", "click", "4", "click", "5"}));
+  EXPECT_EQ(NextGesture(*child_), "vscroll " + std::to_string(SB_LINEUP));
+  EXPECT_EQ(NextGesture(*child_), "vscroll " + std::to_string(SB_LINEDOWN));
+}
+
 // The same through the headless input path, in this process.
 std::vector<std::string> g_seen;
 
