@@ -30,8 +30,9 @@ PSZ CopyText(std::string_view text) {
 }
 
 void CopyFont(CHAR* pszTo, PCSZ pszFrom) {
-  std::strncpy(pszTo, pszFrom, MCLB_FONTSIZE - 1);
-  pszTo[MCLB_FONTSIZE - 1] = '\0';
+  const size_t cch = strnlen(pszFrom, MCLB_FONTSIZE - 1);
+  std::memmove(pszTo, pszFrom, cch);
+  pszTo[cch] = '\0';
 }
 
 void SetColors(HWND hwnd, LONG rgbFore, LONG rgbBack) {
