@@ -233,8 +233,6 @@ TEST_F(Mclb, LayoutOfTheActionsPageControl) {
 TEST_F(Mclb, LayoutWithSeparatorsAndTheOwnersFit) {
   const LONG sw = WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER);
   const HWND mclb = Make(WS_VISIBLE | LS_NOADJUSTPOS | MCLS_WIDTHKEEP, 400, 200, {100, 50, 60});
-  const SWP sep1 = Pos(WinQueryWindow(Column(mclb, 1), QW_PREV));  // created right after column 1
-  (void)sep1;
   // Each separator stands right of its column, full height.
   LONG x = 1;
   for (USHORT k = 1; k <= 2; ++k) {

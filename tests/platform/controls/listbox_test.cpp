@@ -279,6 +279,25 @@ TEST_F(ListBox, SelectionByStyleClickAndKey) {
   }
 }
 
+TEST_F(ListBox, KeysOfExtendedSelection) {
+  HWND list = Make(LS_EXTENDEDSEL, {"a", "b", "c", "d", "e", "f"});
+  WinSetFocus(HWND_DESKTOP, list);
+  const struct {
+    USHORT vk;
+    ULONG keys;
+    std::vector<SHORT> selected;
+  } steps[] = {
+      {VK_DOWN, 0, {1}},     {VK_DOWN, KC_SHIFT, {1, 2}}, {VK_END, KC_SHIFT, {1, 2, 3, 4, 5}},
+      {VK_UP, KC_CTRL, {1, 2, 3, 4, 5}},                  // Ctrl moves the cursor alone
+      {VK_SPACE, KC_CTRL, {1, 2, 3, 5}},                  // and Ctrl+Space toggles its row
+      {VK_HOME, 0, {0}},
+  };
+  for (const auto& step : steps) {
+    Key(step.vk, step.keys);
+    EXPECT_EQ(Selected(list), step.selected) << step.vk << " " << step.keys;
+  }
+}
+
 TEST_F(ListBox, KeysOfMultipleSelection) {
   HWND list = Make(LS_MULTIPLESEL, {"apple", "banana", "cherry", "blueberry"});
   WinSetFocus(HWND_DESKTOP, list);
