@@ -205,6 +205,10 @@ MRESULT QueryText(MclbInstance* pInst, MPARAM mp1, PSZ pszBuffer) {
   const SHORT row = static_cast<SHORT>(SHORT1FROMMP(mp1));
   const LONG cchBuffer = SHORT2FROMMP(mp1);
   if (!pszBuffer || cchBuffer <= 0) return MRFROMSHORT(0);
+  pszBuffer[0] = '\0';
+  if (static_cast<SHORT>(SHORT1FROMMR(ToColumn1(pInst, LM_QUERYITEMTEXTLENGTH, MPFROMSHORT(row), nullptr))) ==
+      LIT_ERROR)
+    return MRFROMSHORT(0);  // no such row: no separators either
   LONG remaining = cchBuffer;
   PSZ pszAt = pszBuffer;
   for (MclbColumn* p = MclbFirstColumn(pInst); p && remaining > 0; p = p->pNextColumn) {

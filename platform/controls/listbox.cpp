@@ -63,8 +63,11 @@ int Collate(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
+// A list with no owner (a popup's, say) tells nobody.
 void Notify(HWND hwnd, USHORT code) {
-  Send(WinQueryWindow(hwnd, QW_OWNER), WM_CONTROL, MPFROM2SHORT(WinQueryWindowUShort(hwnd, QWS_ID), code),
+  const HWND owner = WinQueryWindow(hwnd, QW_OWNER);
+  if (!owner) return;
+  Send(owner, WM_CONTROL, MPFROM2SHORT(WinQueryWindowUShort(hwnd, QWS_ID), code),
        MPFROMHWND(hwnd));
 }
 

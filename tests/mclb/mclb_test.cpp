@@ -265,6 +265,8 @@ TEST_F(Mclb, JoinedItemTexts) {
   EXPECT_EQ(Joined(mclb, 0), "a\x7F\x7F");
   EXPECT_EQ(Send(mclb, LM_QUERYITEMTEXTLENGTH, MPFROMSHORT(0)), 3);
   EXPECT_EQ(Send(mclb, LM_QUERYITEMTEXTLENGTH, MPFROMSHORT(1)), LIT_ERROR);
+  EXPECT_EQ(Send(mclb, LM_QUERYITEMTEXT, MPFROM2SHORT(1, 256), MPFROMP(std::string(8, '#').data())), 0);
+  EXPECT_EQ(Joined(mclb, 1), "");  // no row, no text
   Send(mclb, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP("x\x7Fy\x7Fz\x7F" "dropped"));
   EXPECT_EQ(Joined(mclb, 1), "x\x7Fy\x7Fz");
   EXPECT_TRUE(WinSendMsg(mclb, LM_SETITEMTEXT, MPFROMSHORT(1), MPFROMP("p\x7Fq")));
