@@ -11,6 +11,8 @@ void RegisterSystemClasses() {
   WinRegisterClass(NULLHANDLE, WC_ENTRYFIELD, EntryFieldWndProc, CS_CLIPSIBLINGS | CS_PARENTCLIP, 8);
   WinRegisterClass(NULLHANDLE, WC_MENU, MenuWndProc, CS_CLIPSIBLINGS | CS_SAVEBITS, 8);
   WinRegisterClass(NULLHANDLE, WC_NOTEBOOK, NotebookWndProc, CS_CLIPSIBLINGS | CS_PARENTCLIP, 4);
+  WinRegisterClass(NULLHANDLE, WC_LISTBOX, ListBoxWndProc, CS_CLIPSIBLINGS | CS_PARENTCLIP, 8);
+  WinRegisterClass(NULLHANDLE, WC_SCROLLBAR, ScrollBarWndProc, CS_CLIPSIBLINGS | CS_PARENTCLIP, 8);
 }
 
 }  // namespace pm

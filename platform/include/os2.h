@@ -13,3 +13,4 @@
 #include "os2/pmscreenshot.h"
 #include "os2/prf.h"
 #include "os2/help.h"
+#include "os2/listbox.h"

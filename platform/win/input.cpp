@@ -3,10 +3,12 @@
 // Raw input from either driver (or a test) becomes PM's mouse semantics
 // here, once: a second press of a button soon and near enough is a double
 // click (SV_DBLCLKTIME, SV_CXDBLCLK, SV_CYDBLCLK); button 2 pressed and moved
-// further than the double-click distance is a drag (WM_BEGINDRAG, then
-// WM_ENDDRAG where it is released), and pressed and released without that a
-// WM_CONTEXTMENU, as Shift+F10 is; button 1 moved so is a selection
-// (WM_BEGINSELECT, WM_ENDSELECT). The raw button messages are posted too.
+// further than the motion start (SV_CXMOTIONSTART, SV_CYMOTIONSTART) is a
+// drag (WM_BEGINDRAG, then WM_ENDDRAG where it is released), and pressed and
+// released without that a WM_CONTEXTMENU, as Shift+F10 is; button 1 moved
+// so is a selection (WM_BEGINSELECT, WM_ENDSELECT). The raw button messages
+// are posted too. Every window gets them, controls included. A notch of the
+// wheel (buttons 4 and 5 of a display) is a WM_VSCROLL line command.
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -89,9 +91,9 @@ MPARAM PointIn(HWND hwnd, POINTL desktop) {
   return MPFROM2SHORT(desktop.x, desktop.y);
 }
 
-bool Near(POINTL a, POINTL b) {
-  return std::abs(a.x - b.x) <= WinQuerySysValue(HWND_DESKTOP, SV_CXDBLCLK) &&
-         std::abs(a.y - b.y) <= WinQuerySysValue(HWND_DESKTOP, SV_CYDBLCLK);
+bool Near(POINTL a, POINTL b, LONG cxValue, LONG cyValue) {
+  return std::abs(a.x - b.x) <= WinQuerySysValue(HWND_DESKTOP, cxValue) &&
+         std::abs(a.y - b.y) <= WinQuerySysValue(HWND_DESKTOP, cyValue);
 }
 
 // A press soon after the last one of the same button, near it.
@@ -100,7 +102,7 @@ bool IsDoubleClick(int button, POINTL at) {
   std::lock_guard guard(Input().mutex);
   InputState& input = Input();
   const bool dbl = input.lastButton == button && now - input.lastTime <= ULONG(WinQuerySysValue(HWND_DESKTOP, SV_DBLCLKTIME)) &&
-                   Near(input.lastAt, at);
+                   Near(input.lastAt, at, SV_CXDBLCLK, SV_CYDBLCLK);
   input.lastButton = dbl ? 0 : button;  // a third press starts anew
   input.lastAt = at;
   input.lastTime = now;
@@ -109,11 +111,11 @@ bool IsDoubleClick(int button, POINTL at) {
 
 // What a press, a move and a release of buttons 1 and 2 mean beyond
 // themselves.
-// A pressed button 1 or 2 that the pointer took beyond the drag distance
+// A pressed button 1 or 2 that the pointer took beyond the motion start
 // begins a selection or a drag, where it was pressed.
 void BeginIfMoved(int button, POINTL desktop) {
   Press& press = Input().pressed[button - 1];
-  if (!press.hwnd || press.moved || Near(press.at, desktop)) return;
+  if (!press.hwnd || press.moved || Near(press.at, desktop, SV_CXMOTIONSTART, SV_CYMOTIONSTART)) return;
   press.moved = true;
   PostInput(press.hwnd, button == 2 ? WM_BEGINDRAG : WM_BEGINSELECT, PointIn(press.hwnd, press.at),
             MPFROMSHORT(TRUE));
@@ -205,6 +207,12 @@ extern "C" {
 
 BOOL APIENTRY PmInputKey(ULONG fsFlags, UCHAR ucScan, USHORT usChar, USHORT usVk) {
   return RawKey(fsFlags, ucScan, usChar, usVk);
+}
+
+BOOL APIENTRY PmInputWheel(LONG lNotches, LONG x, LONG y) {
+  for (LONG i = 0; i < std::abs(lNotches); ++i)
+    if (!RawWheel(NULLHANDLE, {x, y}, lNotches > 0)) return FALSE;
+  return TRUE;
 }
 
 BOOL APIENTRY PmInputMouse(ULONG msg, LONG x, LONG y) {

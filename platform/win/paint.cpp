@@ -60,9 +60,10 @@ bool HasUpdate(HWND hwnd) {
 
 // Children are invalidated with their parent when asked, and whenever the
 // parent draws over them (no WS_CLIPCHILDREN).
+// A window that its children cover whole has nothing of its own to paint,
+// but its children still do.
 void Invalidate(const Window* window, const cairo_region_t* limit, bool descendants) {
   gpi::Region area = VisibleRegion(window);
-  if (gpi::Cairo().region_is_empty(area.get())) return;
   if (limit) gpi::Cairo().region_intersect(area.get(), limit);
   AddUpdate(window->hwnd, area.get());
   if (!descendants && (window->style & WS_CLIPCHILDREN)) return;

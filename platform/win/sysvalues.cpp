@@ -22,7 +22,7 @@ constexpr SysValue kFixedValues[] = {
     {SV_CXDLGFRAME, 3},        {SV_CYDLGFRAME, 3},        {SV_CYTITLEBAR, 20},       {SV_CYVSLIDER, 16},
     {SV_CXHSLIDER, 16},        {SV_CXMINMAXBUTTON, 20},   {SV_CYMINMAXBUTTON, 20},   {SV_CYMENU, 20},
     {SV_CXICON, 32},           {SV_CYICON, 32},           {SV_CXPOINTER, 32},        {SV_CYPOINTER, 32},
-    {SV_CMOUSEBUTTONS, 3},     {SV_MOUSEPRESENT, 1},
+    {SV_CMOUSEBUTTONS, 3},     {SV_MOUSEPRESENT, 1},      {SV_CXMOTIONSTART, 6},     {SV_CYMOTIONSTART, 6},
 };
 
 const SysValue* FindFixed(LONG index) {

@@ -17,6 +17,13 @@ BOOL APIENTRY PmInputKey(ULONG fsFlags, UCHAR ucScan, USHORT usChar, USHORT usVk
 // under the point, in that window's coordinates.
 BOOL APIENTRY PmInputMouse(ULONG msg, LONG x, LONG y);
 
+// The mouse wheel turned by a number of notches at a point of the desktop:
+// away from the user (positive) or towards the user (negative). Each notch
+// is a WM_VSCROLL, SB_LINEUP or SB_LINEDOWN, posted to the window that has
+// the capture or else to the window under the point; a scroll bar passes it
+// on to its owner as a click on its arrow would.
+BOOL APIENTRY PmInputWheel(LONG lNotches, LONG x, LONG y);
+
 // Without a display, a message box that nobody can answer (standard input
 // is no terminal) handles what is posted to it and ends unanswered with
 // MBID_ERROR. A program that answers its boxes through the calls above, a

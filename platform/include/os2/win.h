@@ -714,6 +714,10 @@ typedef BOOL(EXPENTRY* PFNINPUTHOOK)(HAB hab, PQMSG pQmsg, ULONG fs);
 #define SV_CYPOINTER 41
 #define SV_CMOUSEBUTTONS 43
 #define SV_MOUSEPRESENT 48
+// How far a pressed button must move before the press becomes a drag or a
+// selection (WM_BEGINDRAG, WM_BEGINSELECT).
+#define SV_CXMOTIONSTART 73
+#define SV_CYMOTIONSTART 74
 
 #define SYSCLR_SHADOWHILITEBGND (-50)
 #define SYSCLR_SHADOWHILITEFGND (-49)

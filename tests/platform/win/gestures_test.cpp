@@ -1,0 +1,70 @@
+// Button gestures by the motion-start system values, for windows of every
+// kind: a plain client and the system's controls.
+#include <gmock/gmock.h>
+
+#include <string>
+#include <vector>
+
+#include "os2.h"
+
+namespace {
+
+std::vector<std::string> g_seen;
+PFNWP g_previous = nullptr;
+
+MRESULT EXPENTRY Watching(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  const std::string at =
+      std::to_string(SHORT(SHORT1FROMMP(mp1))) + " " + std::to_string(SHORT(SHORT2FROMMP(mp1)));
+  switch (msg) {
+    case WM_BEGINDRAG: g_seen.push_back("begindrag " + at); break;
+    case WM_ENDDRAG: g_seen.push_back("enddrag " + at); break;
+    case WM_CONTEXTMENU: g_seen.push_back("contextmenu " + at); break;
+    case WM_BEGINSELECT: g_seen.push_back("beginselect " + at); break;
+    case WM_ENDSELECT: g_seen.push_back("endselect " + at); break;
+  }
+  return g_previous(hwnd, msg, mp1, mp2);
+}
+
+TEST(Gestures, MotionStartDecidesForEveryWindow) {
+  HAB hab = WinInitialize(0);
+  HMQ hmq = WinCreateMsgQueue(hab, 0);
+  const LONG cx = WinQuerySysValue(HWND_DESKTOP, SV_CXMOTIONSTART);
+  ASSERT_GT(cx, WinQuerySysValue(HWND_DESKTOP, SV_CXDBLCLK));  // its own value, not the double click's
+  ASSERT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CYMOTIONSTART), cx);
+  HWND top = WinCreateWindow(HWND_DESKTOP, WC_STATIC, "", WS_VISIBLE | SS_BKGNDRECT, 100, 100, 300, 200,
+                             NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
+  const struct {
+    PCSZ cls;
+    ULONG style;
+  } kinds[] = {{WC_STATIC, SS_TEXT}, {WC_BUTTON, BS_PUSHBUTTON}, {WC_LISTBOX, 0}, {WC_SCROLLBAR, SBS_VERT}};
+  const struct {
+    ULONG down, up;
+    LONG dx, dy;
+    std::vector<std::string> seen;
+  } moves[] = {
+      {WM_BUTTON2DOWN, WM_BUTTON2UP, cx, 0, {"contextmenu 26 10"}},
+      {WM_BUTTON2DOWN, WM_BUTTON2UP, 0, cx + 1, {"begindrag 20 10", "enddrag 20 17"}},
+      {WM_BUTTON2DOWN, WM_BUTTON2UP, cx + 1, 0, {"begindrag 20 10", "enddrag 27 10"}},
+      {WM_BUTTON1DOWN, WM_BUTTON1UP, cx, cx, {}},
+      {WM_BUTTON1DOWN, WM_BUTTON1UP, cx + 1, 0, {"beginselect 20 10", "endselect 27 10"}},
+  };
+  for (const auto& kind : kinds) {
+    HWND hwnd = WinCreateWindow(top, kind.cls, "", WS_VISIBLE | kind.style, 10, 10, 100, 100, top, HWND_TOP, 2,
+                                nullptr, nullptr);
+    g_previous = WinSubclassWindow(hwnd, Watching);
+    for (const auto& m : moves) {
+      QMSG qmsg;
+      PmInputMouse(m.down, 130, 120);
+      PmInputMouse(WM_MOUSEMOVE, 130 + m.dx, 120 + m.dy);
+      PmInputMouse(m.up, 130 + m.dx, 120 + m.dy);
+      while (WinPeekMsg(hab, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &qmsg);
+      EXPECT_EQ(std::exchange(g_seen, {}), m.seen) << kind.cls << " " << m.down << " " << m.dx << "," << m.dy;
+    }
+    WinDestroyWindow(hwnd);
+  }
+  WinDestroyWindow(top);
+  WinDestroyMsgQueue(hmq);
+  WinTerminate(hab);
+}
+
+}  // namespace
