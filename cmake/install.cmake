@@ -29,15 +29,27 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/moltrax.desktop DESTINATION ${CMAK
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/moltrax-autostart.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/moltrax/autostart RENAME moltrax.desktop)
 
+# The package's own documents: its changelog (compressed as Debian wants it,
+# reproducibly) and copyright.
+set(MOLTRAX_CHANGELOG ${CMAKE_BINARY_DIR}/changelog.gz)
+add_custom_command(OUTPUT ${MOLTRAX_CHANGELOG}
+                   COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/packaging/changelog > ${MOLTRAX_CHANGELOG}
+                   DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog)
+add_custom_target(moltrax_changelog ALL DEPENDS ${MOLTRAX_CHANGELOG})
+install(FILES ${MOLTRAX_CHANGELOG} ${PROJECT_SOURCE_DIR}/packaging/copyright
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/moltrax)
+
 set(CPACK_GENERATOR DEB)
+set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_NAME moltrax)
 set(CPACK_PACKAGE_VERSION 2.0.0)
-set(CPACK_PACKAGE_CONTACT "Moltrax! developers <moltrax@localhost>")
+set(CPACK_PACKAGE_CONTACT "Moltrax! developers <dev@moltrax.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "answers the system's confirmation message boxes for the user")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Moltrax! watches the message boxes of every Presentation Manager program on the desktop. When a box whose text
-equals an active action profile gets the focus, it presses, defaults or disables the profile's button.
-It has a command line for scripts and a settings notebook to manage the profiles.")
+    "Moltrax! watches the message boxes of every Presentation Manager program
+on the desktop. When a box whose text equals an active action profile gets
+the focus, it presses, defaults or disables the profile's button. It has a
+command line for scripts and a settings notebook to manage the profiles.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
