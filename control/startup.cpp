@@ -136,7 +136,10 @@ void Settings(Run& run) {
     programState.fNoResultMessage = FALSE;
     return;
   }
-  if (run.data.fIniMoved) {
+  // An installation for all users keeps every user's settings beside the
+  // user profile as a matter of course: only a copy of one's own on a
+  // read-only medium or directory is worth the word.
+  if (run.data.fIniMoved && !Os2IsSharedInstallation(run.data.szCallDir)) {
     CHAR szFormat[CCH_MESSAGE], szMoved[CCH_MESSAGE];
     run.Message(IDM_INI_MOVED, szFormat);
     FillMessage(szFormat, {run.data.szCallDir, run.data.szIniFile}, szMoved, sizeof szMoved);

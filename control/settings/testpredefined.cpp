@@ -127,7 +127,7 @@ BOOL TestPredefinedProfiles(HWND hwndPage, HMODULE hmodResource, PActionPrfList 
   }
   std::string result =
       run.Text(RESTEXT_MESSAGE, IDM_TEST_CREATED) + started + run.Text(RESTEXT_MESSAGE, IDM_TEST_CLOSE_THEM);
-  if (!failed.empty()) result += "\r" + run.Text(RESTEXT_MESSAGE, IDM_TEST_NOT_STARTED) + failed;
+  if (!failed.empty()) result.append("\r").append(run.Text(RESTEXT_MESSAGE, IDM_TEST_NOT_STARTED)).append(failed);
   run.Tell(result, failed.empty() ? MB_INFORMATION : MB_WARNING);
   return TRUE;
 }

@@ -10,6 +10,7 @@
 #include <array>
 #include <mutex>
 #include <optional>
+#include <string>
 
 #include "os2.h"
 #include "paths.h"
@@ -132,4 +133,12 @@ extern "C" APIRET APIENTRY DosSetCurrentDir(PCSZ pszDir) {
   std::lock_guard guard(state.lock);
   state.currentDirs[drive] = dir;
   return NO_ERROR;
+}
+
+extern "C" BOOL APIENTRY Os2IsSharedInstallation(PCSZ pszDir) {
+  if (!pszDir) return FALSE;
+  const std::optional<std::string> host = os2::HostPathFromOs2(pszDir);
+  struct stat st;
+  if (!host || stat(host->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return FALSE;
+  return st.st_uid != geteuid() && access(host->c_str(), W_OK) != 0;
 }

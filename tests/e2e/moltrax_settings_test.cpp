@@ -49,11 +49,14 @@ class ReadOnlyProgramDir : public ::testing::Test {
 
 // The move is told once for each directory the program is called from, and
 // only when the settings window is to be opened (which a signal then closes).
+// The directories are the user's own copies, read-only.
 TEST_F(ReadOnlyProgramDir, SettingsMoveBesideTheUserProfileAndTheMoveIsToldOncePerDirectory) {
   ProgramDir first;
   ProgramDir second({"MOLTRAX", "MLTRXENG.DLL"}, "100%sure");  // the message fills in its name as it is
-  first.MakeReadOnly();
-  second.MakeReadOnly();
+  for (ProgramDir* dir : {&first, &second}) {
+    GiveToOtherUser(dir->path());
+    dir->MakeReadOnly();
+  }
   const auto moved = [](const ProgramDir& dir) {
     return Info(kInitializing, "MOLTRAX.INI in directory " + dir.os2Path() +
                                    " cannot be written.\rSettings will be written to C:\\OS2\\MOLTRAX.INI when "
@@ -74,6 +77,20 @@ TEST_F(ReadOnlyProgramDir, SettingsMoveBesideTheUserProfileAndTheMoveIsToldOnceP
   EXPECT_EQ(RunWindow(second, 1), window);
   EXPECT_FALSE(fs::exists(first / "MOLTRAX.INI"));
   EXPECT_FALSE(fs::exists(second / "MOLTRAX.INI"));
+}
+
+// A copy installed for all users (another user's directory, which this
+// user cannot write) keeps the settings beside the user profile as a matter
+// of course: nothing is told, and the directory is recorded all the same.
+TEST_F(ReadOnlyProgramDir, AnInstallationForAllUsersTellsNothingOfTheMove) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs another user's directory";
+  ProgramDir installed;
+  installed.MakeReadOnly();
+  const std::string window =
+      Info("Moltrax!Help", "The help instance cannot be initialized. Help will not be available.");
+  EXPECT_EQ(RunWindow(installed, 1), window);
+  EXPECT_EQ(StoredCallDir(), installed.os2Path());
+  EXPECT_FALSE(fs::exists(installed / "MOLTRAX.INI"));
 }
 
 TEST_F(ReadOnlyProgramDir, WithoutAUserProfileTheSettingsCannotBeRead) {

@@ -62,6 +62,12 @@ APIRET APIENTRY DosReleaseMutexSem(HMTX hmtx);
 // call fails with ERROR_ACCESS_DENIED.
 APIRET APIENTRY Os2QueryNamespace(PSZ pszDir, ULONG cbDir);
 
+// The platform's own: whether a directory (an OS/2 path) is part of an
+// installation for all users: it belongs to another user (as the system's
+// directories belong to root) and this user cannot write it. A program
+// installed there keeps its users' settings elsewhere as a matter of course.
+BOOL APIENTRY Os2IsSharedInstallation(PCSZ pszDir);
+
 // ---- Time and sound -------------------------------------------------------
 
 APIRET APIENTRY DosSleep(ULONG msec);
