@@ -25,7 +25,7 @@ MRESULT EXPENTRY ActionsPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (SHORT1FROMMP(mp1) == kHelpCommand) WinSendMsg(hwnd, WM_HELP, nullptr, nullptr);
       return MRFROMLONG(TRUE);  // Enter and Escape never dismiss the page
     case WM_HELP:
-      return ShowPageHelp(hwnd, kHelpPanel, mp1, mp2);
+      return ShowSettingsHelp(hwnd, page ? page->hwndSettings : NULLHANDLE, kHelpPanel, mp1, mp2);
     default:
       break;
   }

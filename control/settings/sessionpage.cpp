@@ -175,7 +175,7 @@ MRESULT EXPENTRY SessionPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (page && SHORT1FROMMP(mp1) == IDC_ACTIVATE) ActivateOrDeactivate(hwnd, page);
       break;
     case WM_HELP:
-      return ShowPageHelp(hwnd, kHelpPanel, mp1, mp2);
+      return ShowSettingsHelp(hwnd, page ? page->hwndSettings : NULLHANDLE, kHelpPanel, mp1, mp2);
     case WM_DESTROY:
       if (page) Destroy(hwnd, page);
       break;

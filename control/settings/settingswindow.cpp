@@ -29,7 +29,7 @@ constexpr char kHelpWindowTitle[] = "Moltrax! V2.0";
 
 PFNWP g_pfnFrameProc = nullptr;  // the standard frame procedure under the subclass
 SWP g_swpLastNormal{};           // the window's last normal position
-bool g_fPageHelp = false;        // a page is being given its help
+bool g_fOwnHelp = false;         // a page or dialog is giving its own help
 
 // The windows of the settings window, destroyed on every way out: the pages
 // before the frame, so that the frame's own end comes last.
@@ -93,17 +93,19 @@ void PlaceAndShow(HWND hwndFrame, const SWP& stored, LONG cxMin, LONG cyMin) {
   WinSetWindowPos(hwndFrame, NULLHANDLE, x, y, cxMin, cyMin, SWP_SIZE | SWP_MOVE | SWP_SHOW);
 }
 
-// While a page is given its help, the help request that the page's default
-// processing makes comes back to the frame as HM_ERROR (the settings frame
-// itself has no entry in the help table); the page has its panel already, so
-// the frame does not hand the request back to it.
-class PageHelp {
+// While a page or dialog gives its own help, the help request that its
+// default processing makes comes back to the frame: as HM_ERROR from a page
+// (the settings frame itself has no entry in the help table), as
+// HM_HELPSUBITEM_NOT_FOUND from a dialog of the table. The window has its
+// panel already, so the frame neither hands the request back to it nor lets
+// extended help follow.
+class OwnHelp {
  public:
-  PageHelp() : outer_(std::exchange(g_fPageHelp, true)) {}
-  ~PageHelp() { g_fPageHelp = outer_; }
-  PageHelp(const PageHelp&) = delete;
-  PageHelp& operator=(const PageHelp&) = delete;
-  // Whether this help comes inside a page's help already.
+  OwnHelp() : outer_(std::exchange(g_fOwnHelp, true)) {}
+  ~OwnHelp() { g_fOwnHelp = outer_; }
+  OwnHelp(const OwnHelp&) = delete;
+  OwnHelp& operator=(const OwnHelp&) = delete;
+  // Whether this help comes inside a window's own help already.
   bool nested() const { return outer_; }
 
  private:
@@ -121,8 +123,8 @@ ULONG TopPageId(HWND hwndBook) {
 // A help request that the help table could not place is the page's: the one
 // last turned to, or before the first turn the one on top.
 void HelpForCurrentPage(HWND hwnd, const SettingsWndData& data) {
-  const PageHelp pageHelp;
-  if (pageHelp.nested()) return;
+  const OwnHelp ownHelp;
+  if (ownHelp.nested()) return;
   const HWND hwndBook = WinWindowFromID(hwnd, FID_CLIENT);
   const ULONG ulPageId = data.ulCurrentPageId ? data.ulCurrentPageId : TopPageId(hwndBook);
   WinSendMsg(PageWindow(hwndBook, ulPageId), WM_HELP, MPFROMSHORT(0), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
@@ -187,12 +189,12 @@ HWND InitSettingsHelp(HAB hab, HWND hwndFrame, HMODULE hmodHelpTable, ULONG ulHe
   return hwndHelp;
 }
 
-MRESULT ShowPageHelp(HWND hwndPage, USHORT usPanelId, MPARAM mp1, MPARAM mp2) {
-  const PageHelp pageHelp;
-  if (const PageData* page = static_cast<const PageData*>(WinQueryWindowPtr(hwndPage, QWL_USER)))
-    WinSendMsg(WinQueryHelpInstance(page->hwndSettings), HM_DISPLAY_HELP, MPFROMSHORT(usPanelId),
+MRESULT ShowSettingsHelp(HWND hwnd, HWND hwndSettings, USHORT usPanelId, MPARAM mp1, MPARAM mp2) {
+  const OwnHelp ownHelp;
+  if (hwndSettings)
+    WinSendMsg(WinQueryHelpInstance(hwndSettings), HM_DISPLAY_HELP, MPFROMSHORT(usPanelId),
                MPFROMSHORT(HM_RESOURCEID));
-  return WinDefDlgProc(hwndPage, WM_HELP, mp1, mp2);
+  return WinDefDlgProc(hwnd, WM_HELP, mp1, mp2);
 }
 
 MRESULT EXPENTRY SettingsFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -220,15 +222,16 @@ MRESULT EXPENTRY SettingsFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       // The help is the top page's; the frame's own default processing asks
       // the help manager too, which comes back as HM_ERROR while the page
       // help lasts.
-      const PageHelp pageHelp;
-      if (!pageHelp.nested()) {
+      const OwnHelp ownHelp;
+      if (!ownHelp.nested()) {
         const HWND hwndBook = WinWindowFromID(hwnd, FID_CLIENT);
         WinSendMsg(PageWindow(hwndBook, TopPageId(hwndBook)), WM_HELP, mp1, mp2);
       }
       return g_pfnFrameProc(hwnd, msg, mp1, mp2);
     }
     case HM_HELPSUBITEM_NOT_FOUND:
-      return MRFROMLONG(FALSE);  // the window's extended help
+      // The window's extended help, unless the window gave its own.
+      return MRFROMLONG(g_fOwnHelp);
     case HM_QUERY_KEYS_HELP:
       return MRFROMSHORT(kKeysHelpPanel);
     case HM_ERROR:

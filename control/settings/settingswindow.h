@@ -56,10 +56,11 @@ HWND InsertSettingsPage(HWND hwndNotebook, HMODULE hmodResource, ULONG ulDialogI
 HWND InitSettingsHelp(HAB hab, HWND hwndFrame, HMODULE hmodHelpTable, ULONG ulHelpTableId, PCSZ pszTitle,
                       PCSZ pszLibrary);
 
-// A page's WM_HELP: panel usPanelId (a resource id) from the settings
-// window's help instance, then the default dialog processing. Nothing shows
-// without help or without the page's PageData.
-MRESULT ShowPageHelp(HWND hwndPage, USHORT usPanelId, MPARAM mp1, MPARAM mp2);
+// WM_HELP of a page or dialog of the settings window hwndSettings: panel
+// usPanelId (a resource id) from the window's help instance, then the
+// default dialog processing, whose help request the settings frame then
+// takes as answered. Nothing shows without help or without hwndSettings.
+MRESULT ShowSettingsHelp(HWND hwnd, HWND hwndSettings, USHORT usPanelId, MPARAM mp1, MPARAM mp2);
 
 // The subclass of the settings frame.
 MRESULT EXPENTRY SettingsFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -450,7 +450,9 @@ class SettingsHelp : public SettingsWindow {
 // table cannot place (the frame has no entry): the HM_ERROR that comes of it
 // is not handed back to the page, so each panel is asked for once. Help the
 // table cannot place otherwise is the page's: before the first page turn
-// the top page's, then the current page's.
+// the top page's, then the current page's. In a dialog of the table, a
+// control without help of its own has the dialog's extended help, unless the
+// dialog gave its own help.
 TEST_F(SettingsHelp, EachPageHasItsPanelOnceByF1OrItsHelpButton) {
   HWND dialog = NULLHANDLE;
   std::vector<Step> steps;
@@ -469,14 +471,30 @@ TEST_F(SettingsHelp, EachPageHasItsPanelOnceByF1OrItsHelpButton) {
   add(Ask("F1 on the Actions page", [&] { F1In(hwndFrame_, WinWindowFromID(Page(IDD_ACTIONS_PAGE), 565)); }));
   add(Ask("the Actions page's Help button", [&] { Click(WinWindowFromID(Page(IDD_ACTIONS_PAGE), 567)); }));
   add(Ask("unplaced help after a page turn", [&] { helpError(HMERR_HELPITEM_NOT_FOUND); }));
-  add(Ask("F1 in a dialog of the Actions page: its extended help", [&] {
-    // As the action profile dialog is made: owned by the page, with a
-    // control that has no help of its own.
+  // As the action profile dialog is made: owned by the page, with a control
+  // that has no help of its own; first without help of its own, then
+  // giving its panel on WM_HELP.
+  auto openDialog = [&] {
     FRAMECDATA fcd{sizeof(FRAMECDATA), FCF_DLGBORDER, 0, 0};
     dialog = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "Dialog", WS_VISIBLE, 0, 0, 200, 100, Page(IDD_ACTIONS_PAGE),
                              HWND_TOP, 576, &fcd, nullptr);
-    F1In(dialog, WinCreateWindow(dialog, WC_BUTTON, "OK", WS_VISIBLE, 5, 5, 50, 20, dialog, HWND_TOP, 580, nullptr,
-                                 nullptr));
+    return WinCreateWindow(dialog, WC_BUTTON, "OK", WS_VISIBLE, 5, 5, 50, 20, dialog, HWND_TOP, 580, nullptr, nullptr);
+  };
+  static PFNWP dialogFrameProc;
+  auto dialogProc = [](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+    if (msg != WM_HELP) return dialogFrameProc(hwnd, msg, mp1, mp2);
+    const auto* page = static_cast<const PageData*>(WinQueryWindowPtr(WinQueryWindow(hwnd, QW_OWNER), QWL_USER));
+    return ShowSettingsHelp(hwnd, page->hwndSettings, 130, mp1, mp2);
+  };
+  add(Ask("F1 in a dialog of the Actions page: its extended help", [&] {
+    const HWND control = openDialog();
+    F1In(dialog, control);
+  }));
+  steps.push_back(Do([&] { WinDestroyWindow(dialog); }));
+  add(Ask("F1 in a dialog that gives its own help", [&] {
+    const HWND control = openDialog();
+    dialogFrameProc = WinSubclassWindow(dialog, dialogProc);
+    F1In(dialog, control);
   }));
   steps.push_back(Do([&] { WinDestroyWindow(dialog); }));
   Run(std::move(steps));
@@ -490,6 +508,8 @@ TEST_F(SettingsHelp, EachPageHasItsPanelOnceByF1OrItsHelpButton) {
       {"", {"WM_HELP to 560", "HM_DISPLAY_HELP 129", "HM_ERROR 0x100B"}, TitleOf(129)},
       {"", {"WM_HELP to 560", "HM_DISPLAY_HELP 129", "HM_ERROR 0x100B"}, TitleOf(129)},
       {"", {"HM_HELPSUBITEM_NOT_FOUND 1 576 580"}, TitleOf(576)},
+      // The help window has the focus by the time the default asks.
+      {"", {"HM_DISPLAY_HELP 130", "HM_HELPSUBITEM_NOT_FOUND 1 576 576"}, TitleOf(130)},
   });
 }
 
