@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   libx11-dev libxext-dev libxrandr-dev libxtst-dev xvfb xdotool x11-apps x11-utils xauth
   libvterm-dev
+  man-db
 )
 
 missing=()

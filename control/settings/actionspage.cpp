@@ -3,6 +3,13 @@
 #include "actionprflist.h"
 #include "settingswindow.h"
 
+namespace {
+
+constexpr USHORT kHelpCommand = 567;  // the Help push button
+constexpr USHORT kHelpPanel = 129;
+
+}  // namespace
+
 MRESULT EXPENTRY ActionsPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   const PageData* page = static_cast<const PageData*>(WinQueryWindowPtr(hwnd, QWL_USER));
   switch (msg) {
@@ -15,7 +22,10 @@ MRESULT EXPENTRY ActionsPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (page && page->pProfileData) PublishActionPrfList(page->pProfileData->pActionPrfList, nullptr, FALSE);
       return MRFROMLONG(TRUE);
     case WM_COMMAND:
+      if (SHORT1FROMMP(mp1) == kHelpCommand) WinSendMsg(hwnd, WM_HELP, nullptr, nullptr);
       return MRFROMLONG(TRUE);  // Enter and Escape never dismiss the page
+    case WM_HELP:
+      return ShowSettingsHelp(hwnd, page ? page->hwndSettings : NULLHANDLE, kHelpPanel, mp1, mp2);
     default:
       break;
   }

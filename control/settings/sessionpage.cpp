@@ -11,6 +11,7 @@ namespace {
 constexpr ULONG kRefreshTimer = 1;
 constexpr ULONG kRefreshInterval = 1000;
 constexpr ULONG kStatusPause = 200;
+constexpr USHORT kHelpPanel = 128;
 
 // Strings of the status line and the program's pointers of the status icon.
 constexpr ULONG kNotActiveText = 0x106, kActivatingText = 0x108, kActiveText = 0x109, kDeactivatingText = 0x10A;
@@ -173,6 +174,8 @@ MRESULT EXPENTRY SessionPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CONTROL:
       if (page && SHORT1FROMMP(mp1) == IDC_ACTIVATE) ActivateOrDeactivate(hwnd, page);
       break;
+    case WM_HELP:
+      return ShowSettingsHelp(hwnd, page ? page->hwndSettings : NULLHANDLE, kHelpPanel, mp1, mp2);
     case WM_DESTROY:
       if (page) Destroy(hwnd, page);
       break;

@@ -1,6 +1,10 @@
 #include "settingswindow.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <utility>
 
 #include "actionprflist.h"
 #include "actionspage.h"
@@ -18,20 +22,28 @@ constexpr ULONG kNotebookStyle = WS_VISIBLE | BKS_BACKPAGESBR | BKS_MAJORTABRIGH
 constexpr USHORT kMajorTabCx = 102, kMajorTabCy = 28, kPageButtonSize = 21;
 constexpr ULONG kSessionTabText = 0xFF0, kActionsTabText = 0xFF1;
 constexpr ULONG kHelpTitleMessage = 0x313, kNoHelpMessage = 0x331;
+constexpr ULONG kHelpErrorTitleMessage = 0x310, kHelpErrorMessage = 0x332;
+constexpr ULONG kHelpTableId = 2048;  // the program's own resource
+constexpr USHORT kKeysHelpPanel = 2049;
+constexpr char kHelpWindowTitle[] = "Moltrax! V2.0";
 
 PFNWP g_pfnFrameProc = nullptr;  // the standard frame procedure under the subclass
 SWP g_swpLastNormal{};           // the window's last normal position
+bool g_fOwnHelp = false;         // a page or dialog is giving its own help
 
 // The windows of the settings window, destroyed on every way out: the pages
 // before the frame, so that the frame's own end comes last.
 struct SettingsWindows {
   ~SettingsWindows() {
-    for (HWND hwnd : {hwndSessionPage, hwndActionsPage, hwndFrame})
+    for (HWND hwnd : {hwndSessionPage, hwndActionsPage})
       if (hwnd) WinDestroyWindow(hwnd);
+    if (hwndHelp) WinDestroyHelpInstance(hwndHelp);
+    if (hwndFrame) WinDestroyWindow(hwndFrame);
   }
   HWND hwndFrame = NULLHANDLE;
   HWND hwndSessionPage = NULLHANDLE;
   HWND hwndActionsPage = NULLHANDLE;
+  HWND hwndHelp = NULLHANDLE;
 };
 
 // A dialog held while it is read, destroyed on every way out.
@@ -81,15 +93,67 @@ void PlaceAndShow(HWND hwndFrame, const SWP& stored, LONG cxMin, LONG cyMin) {
   WinSetWindowPos(hwndFrame, NULLHANDLE, x, y, cxMin, cyMin, SWP_SIZE | SWP_MOVE | SWP_SHOW);
 }
 
-// The help manager is not part of this system's platform yet: help cannot
-// be initialized, which the user is told as when the help library is
-// missing, and the window works without help.
-HWND InitSettingsHelp(HAB hab, HMODULE hmodResource) {
+// While a page or dialog gives its own help, the help request that its
+// default processing makes comes back to the frame: as HM_ERROR from a page
+// (the settings frame itself has no entry in the help table), as
+// HM_HELPSUBITEM_NOT_FOUND from a dialog of the table. The window has its
+// panel already, so the frame neither hands the request back to it nor lets
+// extended help follow.
+class OwnHelp {
+ public:
+  OwnHelp() : outer_(std::exchange(g_fOwnHelp, true)) {}
+  ~OwnHelp() { g_fOwnHelp = outer_; }
+  OwnHelp(const OwnHelp&) = delete;
+  OwnHelp& operator=(const OwnHelp&) = delete;
+  // Whether this help comes inside a window's own help already.
+  bool nested() const { return outer_; }
+
+ private:
+  bool outer_;
+};
+
+HWND PageWindow(HWND hwndBook, ULONG ulPageId) {
+  return HWNDFROMMP(WinSendMsg(hwndBook, BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(ulPageId), nullptr));
+}
+
+ULONG TopPageId(HWND hwndBook) {
+  return LONGFROMMR(WinSendMsg(hwndBook, BKM_QUERYPAGEID, nullptr, MPFROM2SHORT(BKA_TOP, BKA_MAJOR)));
+}
+
+// A help request that the help table could not place is the page's: the one
+// last turned to, or before the first turn the one on top.
+void HelpForCurrentPage(HWND hwnd, const SettingsWndData& data) {
+  const OwnHelp ownHelp;
+  if (ownHelp.nested()) return;
+  const HWND hwndBook = WinWindowFromID(hwnd, FID_CLIENT);
+  const ULONG ulPageId = data.ulCurrentPageId ? data.ulCurrentPageId : TopPageId(hwndBook);
+  WinSendMsg(PageWindow(hwndBook, ulPageId), WM_HELP, MPFROMSHORT(0), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+}
+
+void ShowHelpError(HWND hwnd, const SettingsWndData& data, ULONG ulError) {
+  const HAB hab = WinQueryAnchorBlock(hwnd);
   CHAR szTitle[CCH_MESSAGE], szText[CCH_MESSAGE];
-  LoadResText(RESTEXT_MESSAGE, hab, hmodResource, kHelpTitleMessage, szTitle, sizeof szTitle);
-  LoadResText(RESTEXT_MESSAGE, hab, hmodResource, kNoHelpMessage, szText, sizeof szText);
-  ShowResultMessage(NO_ERROR, szTitle, szText);
-  return NULLHANDLE;
+  LoadResText(RESTEXT_MESSAGE, hab, data.hmodResource, kHelpErrorTitleMessage, szTitle, sizeof szTitle);
+  LoadResText(RESTEXT_MESSAGE, hab, data.hmodResource, kHelpErrorMessage, szText, sizeof szText);
+  CHAR szCode[32];
+  std::snprintf(szCode, sizeof szCode, "\rrc=%u/0x%04X", static_cast<unsigned>(ulError),
+                static_cast<unsigned>(ulError));
+  ShowResultMessage(NO_ERROR, szTitle, (std::string(szText) + szCode).c_str());
+}
+
+void HelpError(HWND hwnd, MPARAM mp1) {
+  const SettingsWndData* data = WndDataOf(hwnd);
+  if (!data) return;
+  switch (SHORT1FROMMP(mp1)) {
+    case HMERR_HELPITEM_NOT_FOUND:
+      HelpForCurrentPage(hwnd, *data);
+      return;
+    case HMERR_PANEL_NOT_FOUND:  // the help window says nothing, and nothing asks again
+      return;
+    default:
+      ShowHelpError(hwnd, *data, LONGFROMMP(mp1));
+      return;
+  }
 }
 
 MRESULT PageSelectedPending(HWND hwnd, PAGESELECTNOTIFY* psn) {
@@ -107,6 +171,31 @@ MRESULT PageSelectedPending(HWND hwnd, PAGESELECTNOTIFY* psn) {
 }  // namespace
 
 const SWP& LastNormalSettingsPos() { return g_swpLastNormal; }
+
+HWND InitSettingsHelp(HAB hab, HWND hwndFrame, HMODULE hmodHelpTable, ULONG ulHelpTableId, PCSZ pszTitle,
+                      PCSZ pszLibrary) {
+  HELPINIT init{};
+  init.cb = HELPINIT_CB_PM;
+  init.phtHelpTable = reinterpret_cast<PHELPTABLE>(std::uintptr_t{0xFFFF0000u | ulHelpTableId});
+  init.hmodHelpTableModule = hmodHelpTable;
+  init.pszHelpWindowTitle = const_cast<PSZ>(pszTitle);
+  init.pszHelpLibraryName = const_cast<PSZ>(pszLibrary);
+  HWND hwndHelp = WinCreateHelpInstance(hab, &init);
+  // An instance counts only with a clean return code in the record.
+  if (hwndHelp && (init.ulReturnCode != 0 || !WinAssociateHelpInstance(hwndHelp, hwndFrame))) {
+    WinDestroyHelpInstance(hwndHelp);
+    hwndHelp = NULLHANDLE;
+  }
+  return hwndHelp;
+}
+
+MRESULT ShowSettingsHelp(HWND hwnd, HWND hwndSettings, USHORT usPanelId, MPARAM mp1, MPARAM mp2) {
+  const OwnHelp ownHelp;
+  if (hwndSettings)
+    WinSendMsg(WinQueryHelpInstance(hwndSettings), HM_DISPLAY_HELP, MPFROMSHORT(usPanelId),
+               MPFROMSHORT(HM_RESOURCEID));
+  return WinDefDlgProc(hwnd, WM_HELP, mp1, mp2);
+}
 
 MRESULT EXPENTRY SettingsFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
@@ -130,13 +219,24 @@ MRESULT EXPENTRY SettingsFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       if (SHORT2FROMMP(mp1) == BKN_PAGESELECTEDPENDING) PageSelectedPending(hwnd, static_cast<PAGESELECTNOTIFY*>(mp2));
       break;
     case WM_HELP: {
-      const HWND hwndBook = WinWindowFromID(hwnd, FID_CLIENT);
-      const ULONG ulTop =
-          LONGFROMMR(WinSendMsg(hwndBook, BKM_QUERYPAGEID, nullptr, MPFROM2SHORT(BKA_TOP, BKA_MAJOR)));
-      WinSendMsg(HWNDFROMMP(WinSendMsg(hwndBook, BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(ulTop), nullptr)), WM_HELP,
-                 mp1, mp2);
-      break;
+      // The help is the top page's; the frame's own default processing asks
+      // the help manager too, which comes back as HM_ERROR while the page
+      // help lasts.
+      const OwnHelp ownHelp;
+      if (!ownHelp.nested()) {
+        const HWND hwndBook = WinWindowFromID(hwnd, FID_CLIENT);
+        WinSendMsg(PageWindow(hwndBook, TopPageId(hwndBook)), WM_HELP, mp1, mp2);
+      }
+      return g_pfnFrameProc(hwnd, msg, mp1, mp2);
     }
+    case HM_HELPSUBITEM_NOT_FOUND:
+      // The window's extended help, unless the window gave its own.
+      return MRFROMLONG(g_fOwnHelp);
+    case HM_QUERY_KEYS_HELP:
+      return MRFROMSHORT(kKeysHelpPanel);
+    case HM_ERROR:
+      HelpError(hwnd, mp1);
+      break;
     case WM_DESTROY: {
       // A move leaves no adjustment behind it: the position the window
       // goes with is its last normal one too, when it is normal.
@@ -209,7 +309,16 @@ BOOL RunSettingsWindow(HAB hab, PQMSG pqmsg, HMODULE hmodResource, ProfileData* 
                                                ActionsPageProc, &actionsData);
   if (!windows.hwndSessionPage || !windows.hwndActionsPage) return FALSE;
 
-  wndData.hwndHelp = InitSettingsHelp(hab, hmodResource);
+  const std::string library = std::string("MLTRX") + pData->szLanguage + ".HLP";
+  windows.hwndHelp = InitSettingsHelp(hab, windows.hwndFrame, NULLHANDLE, kHelpTableId, kHelpWindowTitle,
+                                      library.c_str());
+  if (!windows.hwndHelp) {
+    CHAR szTitle[CCH_MESSAGE], szText[CCH_MESSAGE];
+    LoadResText(RESTEXT_MESSAGE, hab, hmodResource, kHelpTitleMessage, szTitle, sizeof szTitle);
+    LoadResText(RESTEXT_MESSAGE, hab, hmodResource, kNoHelpMessage, szText, sizeof szText);
+    ShowResultMessage(NO_ERROR, szTitle, szText);
+  }
+  wndData.hwndHelp = windows.hwndHelp;
 
   {
     TemplateDialog sizing(WinLoadDlg(hwndNotebook, hwndNotebook, WinDefDlgProc, hmodResource, IDD_SETTINGS_FRAME,

@@ -49,6 +49,19 @@ BOOL RunSettingsWindow(HAB hab, PQMSG pqmsg, HMODULE hmodResource, ProfileData* 
 HWND InsertSettingsPage(HWND hwndNotebook, HMODULE hmodResource, ULONG ulDialogId, ULONG ulMajorTextId,
                         ULONG ulMinorTextId, PFNWP pfnPageProc, PageData* pPageData);
 
+// Creates the help instance of the settings window: the library pszLibrary
+// (looked for along HELP, then in the program's directory) with help table
+// ulHelpTableId of module hmodHelpTable, associated with the frame; 0 when
+// either fails.
+HWND InitSettingsHelp(HAB hab, HWND hwndFrame, HMODULE hmodHelpTable, ULONG ulHelpTableId, PCSZ pszTitle,
+                      PCSZ pszLibrary);
+
+// WM_HELP of a page or dialog of the settings window hwndSettings: panel
+// usPanelId (a resource id) from the window's help instance, then the
+// default dialog processing, whose help request the settings frame then
+// takes as answered. Nothing shows without help or without hwndSettings.
+MRESULT ShowSettingsHelp(HWND hwnd, HWND hwndSettings, USHORT usPanelId, MPARAM mp1, MPARAM mp2);
+
 // The subclass of the settings frame.
 MRESULT EXPENTRY SettingsFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 

@@ -1,6 +1,7 @@
-// The settings window in process, on the real resource library and hook
-// host: where it opens and what position it leaves in the settings, its
-// page turns, and the Session page switching Moltrax! on and off. The
+// The settings window in process, on the real resource library, help
+// library and hook host: where it opens and what position it leaves in the
+// settings, its page turns, its help, and the Session page switching
+// Moltrax! on and off. The
 // window runs its own message loop; a script of steps, run one by one from
 // a timer of the test inside that loop, acts on it and closes it.
 #include "settings/settingswindow.h"
@@ -8,17 +9,23 @@
 #include <gmock/gmock.h>
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "actionprflist.h"
 #include "child_process.h"
+#include "helpfile.h"
 #include "hookhostcontrol.h"
 #include "moltrax_names.h"
 #include "predefined.h"
 #include "os2.h"
+#include "os2/pminput.h"
+#include "scratch_dir.h"
 #include "settings/sessionpage.h"
 #include "test_env.h"
 
@@ -55,8 +62,41 @@ MRESULT EXPENTRY ScriptProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 // The status texts and the commands the Session page receives.
 std::vector<std::string>* g_seen = nullptr;
+// The help messages sent between the windows and the help instance.
+std::vector<std::string>* g_help = nullptr;
+
+std::string Hex(ULONG value) {
+  char sz[16];
+  std::snprintf(sz, sizeof sz, "0x%04lX", static_cast<unsigned long>(value));
+  return sz;
+}
+
+void RecordHelp(const SMHSTRUCT& smh) {
+  const std::string to = std::to_string(WinQueryWindowUShort(smh.hwnd, QWS_ID));
+  switch (smh.msg) {
+    case WM_HELP:
+      g_help->push_back("WM_HELP to " + to);
+      break;
+    case HM_DISPLAY_HELP:
+      g_help->push_back("HM_DISPLAY_HELP " + std::to_string(SHORT1FROMMP(smh.mp1)));
+      break;
+    case HM_ERROR:
+      g_help->push_back("HM_ERROR " + Hex(LONGFROMMP(smh.mp1)));
+      break;
+    case HM_QUERY_KEYS_HELP:
+      g_help->push_back("HM_QUERY_KEYS_HELP");
+      break;
+    case HM_HELPSUBITEM_NOT_FOUND:
+      g_help->push_back("HM_HELPSUBITEM_NOT_FOUND " + std::to_string(SHORT1FROMMP(smh.mp1)) + " " +
+                        std::to_string(SHORT1FROMMP(smh.mp2)) + " " + std::to_string(SHORT2FROMMP(smh.mp2)));
+      break;
+    default:
+      break;
+  }
+}
 
 void EXPENTRY SeenHook(HAB, PSMHSTRUCT psmh, BOOL) {
+  if (g_help) RecordHelp(*psmh);
   if (!g_seen) return;
   const USHORT id = WinQueryWindowUShort(psmh->hwnd, QWS_ID);
   if (psmh->msg == WM_SETWINDOWPARAMS && id == IDC_STATUS_TEXT) {
@@ -76,11 +116,13 @@ class SettingsWindow : public ::testing::Test {
     WinRegisterClass(hab_, "TestScript", ScriptProc, 0, 0);
     ASSERT_EQ(ResetActionPrfList(&data_.pActionPrfList, 1), NO_ERROR);
     data_.hab = hab_;
+    std::snprintf(data_.szLanguage, sizeof data_.szLanguage, "ENG");
     const std::string bin = Os2Path(BinPath(""));
     std::snprintf(data_.szCallDir, sizeof data_.szCallDir, "%s", bin.substr(0, bin.size() - 1).c_str());
     session_ = SessionPrf{0, 0, 1, 1};
     data_.pSessionPrf = &session_;
     g_seen = &seen_;
+    g_help = &help_;
     WinSetHook(hab_, HMQ_CURRENT, HK_SENDMSG, reinterpret_cast<PFN>(SeenHook), NULLHANDLE);
     // The size the window opens with: dialog 528's.
     const HWND sizing = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, nullptr, hmod_, IDD_SETTINGS_FRAME, nullptr);
@@ -93,6 +135,7 @@ class SettingsWindow : public ::testing::Test {
   void TearDown() override {
     WinReleaseHook(hab_, HMQ_CURRENT, HK_SENDMSG, reinterpret_cast<PFN>(SeenHook), NULLHANDLE);
     g_seen = nullptr;
+    g_help = nullptr;
     if (QueryHookHost() == NO_ERROR) UnloadHookHost();
     DosFreeMem(data_.pActionPrfList);
     WinDeleteLibrary(hab_, hmod_);
@@ -170,6 +213,7 @@ class SettingsWindow : public ::testing::Test {
   HWND hwndFrame_ = NULLHANDLE;
   LONG cxMin_ = 0, cyMin_ = 0;
   std::vector<std::string> seen_;
+  std::vector<std::string> help_;
 };
 
 TEST_F(SettingsWindow, OpensCentredAtTheTemplatesSizeAndStoresWhereItWasMovedTo) {
@@ -319,3 +363,201 @@ TEST_F(SettingsWindow, TheSessionPageSwitchesMoltraxOnAndOffAndFollowsTheHost) {
 }
 
 }  // namespace
+
+// The settings window's help, with MLTRXENG.HLP from the program's directory.
+class SettingsHelp : public SettingsWindow {
+ protected:
+  struct Asked {
+    std::string what;
+    std::vector<std::string> messages;  // the help messages, in their order
+    std::string page;                   // the title of the page shown; empty without a help window
+  };
+
+  void SetUp() override {
+    SettingsWindow::SetUp();
+    std::ifstream in(BinPath("MLTRXENG.HLP"), std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    std::string error;
+    std::optional<help::Library> library = help::ReadHelpFile(bytes, &error);
+    ASSERT_TRUE(library) << error;
+    library_ = std::move(*library);
+  }
+
+  std::string TitleOf(USHORT panel) {
+    const help::Panel* found = library_.Find(panel);
+    return found ? found->title : "(no panel " + std::to_string(panel) + ")";
+  }
+  USHORT FirstLinkOf(USHORT panel) {
+    for (const help::Block& block : library_.Find(panel)->blocks)
+      for (const help::Span& span : block.spans)
+        if (span.link) return span.link;
+    return 0;
+  }
+  HWND Instance() { return WinQueryHelpInstance(hwndFrame_); }
+  // The help window is the one titled with the instance's title.
+  HWND HelpFrame() {
+    const HWND active = WinQueryActiveWindow(HWND_DESKTOP);
+    char title[64] = "";
+    WinQueryWindowText(active, sizeof title, title);
+    return std::string(title) == "Moltrax! V2.0" ? active : NULLHANDLE;
+  }
+  std::string PageShown() {
+    char page[128] = "";
+    if (const HWND frame = HelpFrame()) WinQueryWindowText(WinWindowFromID(frame, FID_CLIENT), sizeof page, page);
+    return page;
+  }
+  void Key(USHORT vk) {
+    PmInputKey(KC_VIRTUALKEY, 0, 0, vk);
+    PmInputKey(KC_VIRTUALKEY | KC_KEYUP, 0, 0, vk);
+  }
+  // F1 with the focus on a control of the top-level window.
+  void F1In(HWND top, HWND control) {
+    WinSetActiveWindow(HWND_DESKTOP, top);
+    WinSetFocus(HWND_DESKTOP, control);
+    Key(VK_F1);
+  }
+  void Click(HWND button) { WinSendMsg(button, BM_CLICK, nullptr, nullptr); }
+  HWND HelpButton(USHORT id) { return WinWindowFromID(WinWindowFromID(HelpFrame(), FID_CLIENT), id); }
+
+  // Two steps: the help is asked for, then what it brought is noted in
+  // asked_; the help window is closed unless it is kept for the next.
+  std::vector<Step> Ask(std::string what, std::function<void()> ask, bool keepWindow = false) {
+    return {Do([this, ask] {
+              help_.clear();
+              ask();
+            }),
+            Do([this, what, keepWindow] {
+              asked_.push_back(Asked{what, help_, PageShown()});
+              if (!keepWindow) WinSendMsg(Instance(), HM_DISMISS_WINDOW, nullptr, nullptr);
+            })};
+  }
+  // What each request of asked_ brought, in its order.
+  void Expect(const std::vector<Asked>& expected) {
+    ASSERT_EQ(asked_.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+      SCOPED_TRACE(asked_[i].what);
+      EXPECT_EQ(asked_[i].messages, expected[i].messages);
+      EXPECT_EQ(asked_[i].page, expected[i].page);
+    }
+  }
+
+  help::Library library_;
+  std::vector<Asked> asked_;
+};
+
+// F1 goes to the frame, which hands it to the top page; the page asks for
+// its panel and leaves the rest to the default, whose request the help
+// table cannot place (the frame has no entry): the HM_ERROR that comes of it
+// is not handed back to the page, so each panel is asked for once. Help the
+// table cannot place otherwise is the page's: before the first page turn
+// the top page's, then the current page's. In a dialog of the table, a
+// control without help of its own has the dialog's extended help, unless the
+// dialog gave its own help.
+TEST_F(SettingsHelp, EachPageHasItsPanelOnceByF1OrItsHelpButton) {
+  HWND dialog = NULLHANDLE;
+  std::vector<Step> steps;
+  auto add = [&steps](std::vector<Step> more) { steps.insert(steps.end(), more.begin(), more.end()); };
+  // As the help manager reports (posted here, so it is not in the sequence).
+  auto helpError = [this](ULONG code) { WinPostMsg(hwndFrame_, HM_ERROR, MPFROMLONG(code), nullptr); };
+  add(Ask("F1 on the Session page",
+          [&] { F1In(hwndFrame_, WinWindowFromID(Page(IDD_SESSION_PAGE), IDC_ACTIVATE)); }));
+  add(Ask("the Session page's Help button",
+          [&] { Click(WinWindowFromID(Page(IDD_SESSION_PAGE), IDC_SESSION_HELP)); }));
+  add(Ask("unplaced help before the first page turn", [&] { helpError(HMERR_HELPITEM_NOT_FOUND); }));
+  add(Ask("a panel the library lacks", [&] { helpError(HMERR_PANEL_NOT_FOUND); }));
+  steps.push_back(Do([&] {
+    WinSendMsg(Notebook(), BKM_TURNTOPAGE, MPFROMLONG(PageIdOf(IDD_ACTIONS_PAGE)), nullptr);
+  }));
+  add(Ask("F1 on the Actions page", [&] { F1In(hwndFrame_, WinWindowFromID(Page(IDD_ACTIONS_PAGE), 565)); }));
+  add(Ask("the Actions page's Help button", [&] { Click(WinWindowFromID(Page(IDD_ACTIONS_PAGE), 567)); }));
+  add(Ask("unplaced help after a page turn", [&] { helpError(HMERR_HELPITEM_NOT_FOUND); }));
+  // As the action profile dialog is made: owned by the page, with a control
+  // that has no help of its own; first without help of its own, then
+  // giving its panel on WM_HELP.
+  auto openDialog = [&] {
+    FRAMECDATA fcd{sizeof(FRAMECDATA), FCF_DLGBORDER, 0, 0};
+    dialog = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "Dialog", WS_VISIBLE, 0, 0, 200, 100, Page(IDD_ACTIONS_PAGE),
+                             HWND_TOP, 576, &fcd, nullptr);
+    return WinCreateWindow(dialog, WC_BUTTON, "OK", WS_VISIBLE, 5, 5, 50, 20, dialog, HWND_TOP, 580, nullptr, nullptr);
+  };
+  static PFNWP dialogFrameProc;
+  auto dialogProc = [](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+    if (msg != WM_HELP) return dialogFrameProc(hwnd, msg, mp1, mp2);
+    const auto* page = static_cast<const PageData*>(WinQueryWindowPtr(WinQueryWindow(hwnd, QW_OWNER), QWL_USER));
+    return ShowSettingsHelp(hwnd, page->hwndSettings, 130, mp1, mp2);
+  };
+  add(Ask("F1 in a dialog of the Actions page: its extended help", [&] {
+    const HWND control = openDialog();
+    F1In(dialog, control);
+  }));
+  steps.push_back(Do([&] { WinDestroyWindow(dialog); }));
+  add(Ask("F1 in a dialog that gives its own help", [&] {
+    const HWND control = openDialog();
+    dialogFrameProc = WinSubclassWindow(dialog, dialogProc);
+    F1In(dialog, control);
+  }));
+  steps.push_back(Do([&] { WinDestroyWindow(dialog); }));
+  Run(std::move(steps));
+
+  Expect({
+      {"", {"WM_HELP to 544", "HM_DISPLAY_HELP 128", "HM_ERROR 0x100B", "HM_ERROR 0x100B"}, TitleOf(128)},
+      {"", {"WM_HELP to 544", "HM_DISPLAY_HELP 128", "HM_ERROR 0x100B"}, TitleOf(128)},
+      {"", {"WM_HELP to 544", "HM_DISPLAY_HELP 128", "HM_ERROR 0x100B"}, TitleOf(128)},
+      {"", {}, ""},
+      {"", {"WM_HELP to 560", "HM_DISPLAY_HELP 129", "HM_ERROR 0x100B", "HM_ERROR 0x100B"}, TitleOf(129)},
+      {"", {"WM_HELP to 560", "HM_DISPLAY_HELP 129", "HM_ERROR 0x100B"}, TitleOf(129)},
+      {"", {"WM_HELP to 560", "HM_DISPLAY_HELP 129", "HM_ERROR 0x100B"}, TitleOf(129)},
+      {"", {"HM_HELPSUBITEM_NOT_FOUND 1 576 580"}, TitleOf(576)},
+      // The help window has the focus by the time the default asks.
+      {"", {"HM_DISPLAY_HELP 130", "HM_HELPSUBITEM_NOT_FOUND 1 576 576"}, TitleOf(130)},
+  });
+}
+
+TEST_F(SettingsHelp, TheHelpWindowFollowsALinkGoesBackAndShowsTheKeysHelp) {
+  constexpr USHORT kBack = 1, kKeys = 4;  // the help window's buttons
+  std::vector<Step> steps;
+  auto add = [&steps](std::vector<Step> more) { steps.insert(steps.end(), more.begin(), more.end()); };
+  add(Ask("F1", [&] { F1In(hwndFrame_, WinWindowFromID(Page(IDD_SESSION_PAGE), IDC_ACTIVATE)); }, true));
+  add(Ask("the first link", [&] {
+    Key(VK_TAB);
+    Key(VK_ENTER);
+  }, true));
+  add(Ask("Back", [&] { Click(HelpButton(kBack)); }, true));
+  add(Ask("keys help", [&] { Click(HelpButton(kKeys)); }));
+  Run(std::move(steps));
+  Expect({
+      {"", {"WM_HELP to 544", "HM_DISPLAY_HELP 128", "HM_ERROR 0x100B", "HM_ERROR 0x100B"}, TitleOf(128)},
+      {"", {}, TitleOf(FirstLinkOf(128))},
+      {"", {}, TitleOf(128)},
+      {"", {"HM_QUERY_KEYS_HELP"}, TitleOf(2049)},
+  });
+}
+
+// An error of the help manager other than the two it handles is told in a
+// box with its code.
+TEST_F(SettingsHelp, AnyOtherHelpErrorIsToldInABox) {
+  const std::string before = ReadFileText(TestRecordPath());
+  Run({Do([&] { WinPostMsg(hwndFrame_, HM_ERROR, MPFROMLONG(HMERR_READ_LIB_FILE), nullptr); })});
+  EXPECT_THAT(ReadFileText(TestRecordPath()).substr(before.size()),
+              ::testing::HasSubstr(" title=Initializing Moltrax! text=An error occurred within the help instance. "
+                                   "Help might not be available.\\rrc=8196/0x2004\n"));
+}
+
+// Without its library the window tells so in one box and works on; the
+// pages' help shows nothing.
+TEST_F(SettingsHelp, WithoutItsLibraryOneBoxSaysSoAndHelpShowsNothing) {
+  std::snprintf(data_.szLanguage, sizeof data_.szLanguage, "XYZ");  // MLTRXXYZ.HLP: there is none
+  const std::string before = ReadFileText(TestRecordPath());
+  std::vector<Step> steps;
+  auto add = [&steps](std::vector<Step> more) { steps.insert(steps.end(), more.begin(), more.end()); };
+  add(Ask("F1", [&] { F1In(hwndFrame_, WinWindowFromID(Page(IDD_SESSION_PAGE), IDC_ACTIVATE)); }));
+  add(Ask("the Help button", [&] { Click(WinWindowFromID(Page(IDD_SESSION_PAGE), IDC_SESSION_HELP)); }));
+  Run(std::move(steps));
+  const std::string recorded = ReadFileText(TestRecordPath()).substr(before.size());
+  size_t boxes = 0;
+  for (size_t at = 0; (at = recorded.find("WinMessageBox ", at)) != std::string::npos; ++at) ++boxes;
+  EXPECT_EQ(boxes, 1u) << recorded;
+  EXPECT_THAT(recorded, ::testing::HasSubstr(" title=Moltrax!Help text=The help instance cannot be initialized. "
+                                             "Help will not be available.\n"));
+  Expect({{"", {}, ""}, {"", {"WM_HELP to 544"}, ""}});
+}

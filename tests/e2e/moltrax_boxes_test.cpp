@@ -144,17 +144,20 @@ TEST_F(MoltraxBoxes, OnlyOneSettingsWindowAtATime) {
   DosCloseEventSem(hevGuiActive);
 }
 
-// Without a request the settings window opens; help cannot be had yet, which
-// one box says. A signal closes the window the normal way: the run ends
-// well and stores where the window was, centred at first, where it was
-// stored after that, and centred again for a stored place off the screen.
+// Without a request the settings window opens; its program directory has no
+// help library, which one box says. A signal closes the window the normal
+// way: the run ends well and stores where the window was, centred at first,
+// where it was stored after that, and centred again for a stored place off
+// the screen.
 TEST_F(MoltraxBoxes, ASignalClosesTheSettingsWindowWhichStoresItsPlace) {
   const LONG cxScreen = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
   const LONG cyScreen = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
   const std::string key = "SWP_" + std::to_string(cxScreen) + "x" + std::to_string(cyScreen);
   auto runWindow = [&] {
     const std::string before = Record();
-    EXPECT_EQ(RunOnTerminal(dir_ / "MOLTRAX", {}, RunOptions{{}, false, 1}).exitCode, 0);
+    RunOptions options;
+    options.terminateAfterBoxes = 1;
+    EXPECT_EQ(RunOnTerminal(dir_ / "MOLTRAX", {}, options).exitCode, 0);
     EXPECT_EQ(Record().substr(before.size()),
               Info("Moltrax!Help", "The help instance cannot be initialized. Help will not be available."));
     SWP swp{};

@@ -113,8 +113,10 @@ RunResult RunOnTerminal(const std::string& program, const std::vector<std::strin
       if (write(master, "1\n", 2) != 2) break;
       ++result.boxes;
     }
-    if (options.terminateAfterBoxes >= 0 && !terminated &&
-        BoxesRecorded(record) - boxesBefore >= static_cast<size_t>(options.terminateAfterBoxes)) {
+    const bool boxesEnded = options.terminateAfterBoxes >= 0 &&
+                            BoxesRecorded(record) - boxesBefore >= static_cast<size_t>(options.terminateAfterBoxes);
+    const bool fileMade = !options.terminateOnFile.empty() && fs::exists(options.terminateOnFile);
+    if (!terminated && (boxesEnded || fileMade)) {
       kill(pid, SIGTERM);
       terminated = true;
     }

@@ -43,6 +43,9 @@ struct RunOptions {
   // SIGTERM to the run once this many of its boxes have ended (the settings
   // window, open after its help box, then closes the normal way); -1: never.
   int terminateAfterBoxes = -1;
+  // SIGTERM to the run once this file exists (the window the run's
+  // OS2_SCREENSHOT names was drawn); empty: never.
+  std::string terminateOnFile;
 };
 
 struct RunResult {
