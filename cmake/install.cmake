@@ -10,6 +10,15 @@ install(TARGETS moltrax mltrxhk pmmsgbox pmvio pmstart
 install(TARGETS mltrxdll mltrxeng os2base os2pm os2prf os2x11
         LIBRARY DESTINATION ${MOLTRAX_INSTALL_DIR})
 install(FILES ${MOLTRAX_BIN_DIR}/MLTRXENG.HLP DESTINATION ${MOLTRAX_INSTALL_DIR})
+
+# The manual page moltrax(1), written from the help source at build time,
+# compressed as Debian wants it.
+set(MOLTRAX_MANPAGE ${CMAKE_BINARY_DIR}/moltrax.1.gz)
+add_custom_command(OUTPUT ${MOLTRAX_MANPAGE}
+                   COMMAND gzip -9nc ${MOLTRAX_BIN_DIR}/moltrax.1 > ${MOLTRAX_MANPAGE}
+                   DEPENDS moltrax_man ${MOLTRAX_BIN_DIR}/moltrax.1)
+add_custom_target(moltrax_manpage_gz ALL DEPENDS ${MOLTRAX_MANPAGE})
+install(FILES ${MOLTRAX_MANPAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(TARGETS sysdll_pmviop sysdll_pmshapi sysdll_pmwpmri
         LIBRARY DESTINATION ${MOLTRAX_INSTALL_DIR}/sysdll)
 

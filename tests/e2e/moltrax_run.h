@@ -45,7 +45,7 @@ struct RunOptions {
   int terminateAfterBoxes = -1;
   // SIGTERM to the run once this file exists (the window the run's
   // OS2_SCREENSHOT names was drawn); empty: never.
-  std::string terminateOnFile;
+  std::string terminateOnFile{};
 };
 
 struct RunResult {
