@@ -123,6 +123,10 @@ class ActionsPage : public ::testing::Test {
     }
     return enabled;
   }
+  void Drain() {
+    QMSG qmsg;
+    while (WinPeekMsg(hab_, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE)) WinDispatchMsg(hab_, &qmsg);
+  }
   std::string Text(ULONG kind, ULONG id) {
     CHAR sz[950] = "";
     if (kind == RT_MESSAGE)
@@ -326,6 +330,26 @@ TEST_F(ActionsPage, TheRelayoutFollowsThePagesSize) {
     EXPECT_EQ(now.cx, was.cx + 40) << id;
     EXPECT_EQ(now.cy, was.cy * 2) << id;
   }
+}
+
+// Escape and Enter never dismiss the page: Enter on the default button is
+// Undo, Enter on a list opens its menu.
+TEST_F(ActionsPage, EnterAndEscapeKeepThePage) {
+  Add(User("Mine?"));
+  Open();
+  WinSetFocus(HWND_DESKTOP, WinWindowFromID(page_, IDC_ACTIONS_UNDO));
+  Drain();
+  PmInputKey(KC_VIRTUALKEY, 0, 0, VK_ESC);
+  PmInputKey(KC_VIRTUALKEY, 0, 0, VK_ENTER);
+  Drain();
+  EXPECT_TRUE(WinIsWindowVisible(page_));
+  EXPECT_THAT(g_seen, ElementsAre("apply")) << "Undo, and only Undo";
+  WinSetFocus(HWND_DESKTOP, List(IDC_DEFINED_LIST));
+  Drain();
+  PmInputKey(KC_VIRTUALKEY, 0, 0, VK_ENTER);
+  Drain();
+  EXPECT_TRUE(WinIsWindowVisible(Menu(IDM_DEFINED_MENU)));
+  EXPECT_TRUE(WinIsWindowVisible(page_));
 }
 
 }  // namespace
