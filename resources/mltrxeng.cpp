@@ -62,12 +62,13 @@ constexpr OS2DLGITEM kSessionItems[] = {
 };
 constexpr OS2DLGTEMPLATE kSessionPage = {kPageStyle, 0, "", 0, 0, 205, 190, 437, nullptr, OS2_ITEMS(kSessionItems)};
 
-// 560: the Actions page. Its two profile lists (562 and 564, list boxes
-// that the program replaces by multi-column ones) join the template with the
-// list box control.
+// 560: the Actions page. Its two profile lists are list boxes here that
+// the program replaces by multi-column ones of the same id and rectangle.
 constexpr OS2DLGITEM kActionsItems[] = {
     {WC_STATIC, "Defined action profiles", kText, 10, 175, 180, 8, 561, nullptr, 0},
+    {WC_LISTBOX, "", WS_VISIBLE | WS_TABSTOP | WS_GROUP | LS_HORZSCROLL, 10, 108, 180, 64, 562, nullptr, 0},
     {WC_STATIC, "Active action profiles", kText, 10, 94, 180, 8, 563, nullptr, 0},
+    {WC_LISTBOX, "", WS_VISIBLE | WS_TABSTOP | LS_HORZSCROLL, 10, 27, 180, 64, 564, nullptr, 0},
     {WC_BUTTON, "~Undo", kPushButton | WS_GROUP | BS_DEFAULT, 10, 6, 55, 14, 565, nullptr, 0},
     {WC_BUTTON, "~Default", kPushButton, 70, 6, 55, 14, 566, nullptr, 0},
     {WC_BUTTON, "Help", kPushButton, 130, 6, 55, 14, 567, nullptr, 0},

@@ -67,8 +67,11 @@ void Invalidate(const Window* window, const cairo_region_t* limit, bool descenda
   if (limit) gpi::Cairo().region_intersect(area.get(), limit);
   AddUpdate(window->hwnd, area.get());
   if (!descendants && (window->style & WS_CLIPCHILDREN)) return;
+  // A window that does not clip its children paints over all of its
+  // descendants, also those below a child that clips its own: each of them
+  // has to paint again.
   for (HWND child : window->children)
-    if (const Window* c = WindowOf(child)) Invalidate(c, limit, descendants);
+    if (const Window* c = WindowOf(child)) Invalidate(c, limit, true);
 }
 
 void Validate(const Window* window, const cairo_region_t* limit, bool descendants) {

@@ -21,10 +21,12 @@
 #include "child_process.h"
 #include "helpfile.h"
 #include "hookhostcontrol.h"
+#include "list_bytes.h"
 #include "moltrax_names.h"
 #include "predefined.h"
 #include "os2.h"
 #include "os2/pminput.h"
+#include "settings/actionspage.h"
 #include "scratch_dir.h"
 #include "settings/sessionpage.h"
 #include "test_env.h"
@@ -360,6 +362,58 @@ TEST_F(SettingsWindow, TheSessionPageSwitchesMoltraxOnAndOffAndFollowsTheHost) {
   EXPECT_EQ(activeAfterUnload, 0u);
   EXPECT_EQ(session_.fActivated, 0u) << "the state saved is the host's";
   EXPECT_EQ(session_.fSeparateProcess, 1u);
+}
+
+// Through the input path: a double-click on a line of the Defined list opens
+// its menu, whose mnemonic activates the profile, and a box with its text in
+// another program is answered at once with the page still open; Enter on the
+// Active list opens that list's menu, which deactivates it, and the next box
+// goes unanswered.
+TEST_F(SettingsWindow, AProfileActivatedFromItsMenuAnswersABoxAtOnce) {
+  const std::string text = "Close the demo?";
+  const Bytes record = TemplateBytes(Rec{static_cast<ULONG>(29 + text.size()), MBID_YES, ACTION_PRESS, 0, 0, 0, 0, text});
+  ASSERT_NE(AppendActionPrf(data_.pActionPrfList, reinterpret_cast<const ActionPrf*>(record.data())), nullptr);
+  auto list = [this](USHORT id) { return WinWindowFromID(Page(IDD_ACTIONS_PAGE), id); };
+  auto count = [&](USHORT id) { return SHORT1FROMMR(WinSendMsg(list(id), LM_QUERYITEMCOUNT, nullptr, nullptr)); };
+  auto menuShows = [this](USHORT id) {
+    return WinIsWindowVisible(WinWindowFromID(WinQueryDesktopWindow(hab_, NULLHANDLE), id)) != FALSE;
+  };
+  auto box = [&] {
+    ChildProcess run({BinPath("pmmsgbox"), "--text", text, "--buttons", "yesno"});
+    return run.Wait(std::chrono::seconds(10)).value_or(-1);
+  };
+  int answered = -1, unanswered = -1;
+  bool pageShowing = false;
+  Run({Do([this] { WinSendMsg(WinWindowFromID(Page(IDD_SESSION_PAGE), IDC_ACTIVATE), BM_CLICK, nullptr, nullptr); }),
+       Do([this] { WinSendMsg(Notebook(), BKM_TURNTOPAGE, MPFROMLONG(PageIdOf(IDD_ACTIONS_PAGE)), nullptr); }),
+       Do([&] {
+         // The middle of the first line of the message text column.
+         const HWND column = WinWindowFromID(list(IDC_DEFINED_LIST), 1);
+         HPS hps = WinGetPS(column);
+         POINTL box[TXTBOX_COUNT];
+         GpiQueryTextBox(hps, 1, const_cast<PCH>(" "), TXTBOX_COUNT, box);
+         WinReleasePS(hps);
+         SWP swp;
+         WinQueryWindowPos(column, &swp);
+         POINTL at{10, swp.cy - 2 - (box[TXTBOX_TOPLEFT].y - box[TXTBOX_BOTTOMLEFT].y) / 2};
+         WinMapWindowPoints(column, HWND_DESKTOP, &at, 1);
+         for (ULONG msg : {WM_BUTTON1DOWN, WM_BUTTON1UP, WM_BUTTON1DOWN, WM_BUTTON1UP}) PmInputMouse(msg, at.x, at.y);
+       }),
+       [&] { return menuShows(IDM_DEFINED_MENU); },
+       Do([] { PmInputKey(KC_CHAR, 0, 'a', 0); }),
+       [&] { return count(IDC_ACTIVE_LIST) == 1; },
+       Do([&] {
+         answered = box();
+         pageShowing = WinIsWindowShowing(Page(IDD_ACTIONS_PAGE));
+       }),
+       Do([] { PmInputKey(KC_VIRTUALKEY, 0, 0, VK_ENTER); }),
+       [&] { return menuShows(IDM_ACTIVE_MENU); },
+       Do([] { PmInputKey(KC_CHAR, 0, 'a', 0); }),
+       [&] { return count(IDC_DEFINED_LIST) == 1; },
+       Do([&] { unanswered = box(); })});
+  EXPECT_EQ(answered, MBID_YES);
+  EXPECT_TRUE(pageShowing);
+  EXPECT_EQ(unanswered, 255) << "nobody answers it now";
 }
 
 }  // namespace

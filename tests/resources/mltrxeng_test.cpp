@@ -194,7 +194,8 @@ TEST_F(ResourceLibrary, HoldsTheDialogTemplates) {
   EXPECT_NEAR(static_cast<double>(swpPage.cy) / swpFrame.cy, 190.0 / 230, 0.02);
   const HWND actions = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, nullptr, hmod_, 560, nullptr);
   ASSERT_TRUE(actions);
-  EXPECT_EQ(items(actions), "561 Defined action profiles|563 Active action profiles|565 ~Undo|566 ~Default|567 Help|");
+  EXPECT_EQ(items(actions),
+            "561 Defined action profiles|562 |563 Active action profiles|564 |565 ~Undo|566 ~Default|567 Help|");
   ULONG cb = 0;
   EXPECT_EQ(DosQueryResourceSize(hmod_, RT_DIALOG, 576, &cb), NO_ERROR);
   for (HWND dialog : {frame, session, actions}) WinDestroyWindow(dialog);

@@ -110,6 +110,23 @@ TEST_F(DrawingTest, ParentWithClipChildrenLeavesChildrenAlone) {
   EXPECT_EQ(pixels.At(19, 25), kWhite);
 }
 
+// A parent that does not clip its children paints over its grandchildren
+// too, even where a child between them clips its own: they paint again.
+TEST_F(DrawingTest, InvalidatingAParentWithoutClipChildrenReachesEveryDescendant) {
+  HWND top = Canvas(HWND_DESKTOP, 0, 0, 60, 60);
+  HWND child = Canvas(top, 10, 10, 40, 40, WS_CLIPCHILDREN);
+  HWND grandchild = Canvas(child, 10, 10, 20, 20);
+  WinUpdateWindow(top);
+  RECTL r;
+  ASSERT_FALSE(WinQueryUpdateRect(grandchild, &r));
+  WinInvalidateRect(top, nullptr, FALSE);
+  EXPECT_TRUE(WinQueryUpdateRect(grandchild, &r));
+  WinUpdateWindow(top);
+  WinInvalidateRect(child, nullptr, FALSE);
+  EXPECT_FALSE(WinQueryUpdateRect(grandchild, &r)) << "the child clips it";
+  WinDestroyWindow(top);
+}
+
 TEST_F(DrawingTest, ConsecutiveRgbEntriesAddToTheDefaultTable) {
   HWND top = Canvas(HWND_DESKTOP, 0, 0, 40, 40);
   WinUpdateWindow(top);
