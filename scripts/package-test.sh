@@ -24,6 +24,9 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
 files=$(dpkg -L moltrax)
 command -v moltrax >/dev/null || fail "moltrax is not on PATH"
 desktop-file-validate /usr/share/applications/moltrax.desktop /usr/share/moltrax/autostart/moltrax.desktop
+manual=$(MANWIDTH=80 man --warnings -l /usr/share/man/man1/moltrax.1.gz 2>&1)
+grep -q "EXIT STATUS" <<<"$manual" || fail "the manual page does not render"
+grep -qi "warning" <<<"$manual" && fail "the manual page renders with warnings"
 
 echo "== a user's runs"
 home=$(mktemp -d)
