@@ -24,9 +24,10 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
 files=$(dpkg -L moltrax)
 command -v moltrax >/dev/null || fail "moltrax is not on PATH"
 desktop-file-validate /usr/share/applications/moltrax.desktop /usr/share/moltrax/autostart/moltrax.desktop
-manual=$(MANWIDTH=80 man --warnings -l /usr/share/man/man1/moltrax.1.gz 2>&1)
-grep -q "EXIT STATUS" <<<"$manual" || fail "the manual page does not render"
-grep -qi "warning" <<<"$manual" && fail "the manual page renders with warnings"
+page=/usr/share/man/man1/moltrax.1.gz
+MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q "EXIT STATUS" || fail "the manual page does not render"
+warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+[ -z "$warnings" ] || fail "the manual page renders with warnings: $warnings"
 
 echo "== a user's runs"
 home=$(mktemp -d)
