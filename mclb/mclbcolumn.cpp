@@ -75,7 +75,7 @@ bool ColumnKey(MclbColumn* pColumn, MPARAM mp1, MPARAM mp2) {
     return true;
   }
   if (!(fs & KC_CTRL)) return false;
-  if (pColumn->hwndSeparator) MclbStepSeparator(pColumn, vk == VK_RIGHT ? 1 : -1);
+  if (pColumn->hwndSeparator) MclbTrackSeparator(pColumn, TF_SETPOINTERPOS);
   return true;
 }
 

@@ -83,10 +83,9 @@ void MclbFitWidths(ULONG flStyle, LONG cxContent, LONG* pl, USHORT n);
 LONG MclbColorIndex(HPS hps, LONG rgb);
 // WM_CONTROL to the owner: MPFROM2SHORT(control id, code), mp2.
 MRESULT MclbNotifyOwner(MclbInstance* pInst, USHORT usCode, MPARAM mp2);
-// Moves the separator right of the column to a new left edge (control
-// coordinates), within the two columns beside it, and reports the change;
-// a step by the keyboard moves it by the keyboard increment.
-void MclbMoveSeparator(MclbColumn* pColumn, LONG xNew);
-void MclbStepSeparator(MclbColumn* pColumn, int direction);
+// The user moves the separator right of the column (WinTrackRect): with
+// the mouse (flags 0) or the keyboard (TF_SETPOINTERPOS). Unless cancelled,
+// the two columns beside it change width, and the owner hears of it.
+void MclbTrackSeparator(MclbColumn* pColumn, ULONG flTrack);
 // Keeps every column in step with the one that reported LN_SELECT.
 void MclbSyncSelection(MclbInstance* pInst, MclbColumn* pFrom);

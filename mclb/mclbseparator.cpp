@@ -1,27 +1,18 @@
-// The separators (MCLBSep) between columns, and the user's moving of them:
-// dragged with mouse button 1 (Escape cancels) or stepped by Ctrl+Left and
-// Ctrl+Right in the column to their left, two pels at a time. A move
-// changes the widths of the two columns beside it, lays the control out
-// again and tells the owner MCLN_COLUMNSIZED.
-#include <algorithm>
-
+// The separators (MCLBSep) between columns, and the user's moving of them
+// with WinTrackRect: dragged with mouse button 1, or moved by the arrows
+// after Ctrl+Left or Ctrl+Right in the column to their left, two pels a
+// step (Enter ends, Escape cancels). A move changes the widths of the two
+// columns beside it, lays the control out again and tells the owner
+// MCLN_COLUMNSIZED.
 #include "mclbdata.h"
 
 namespace {
 
-constexpr LONG kGrid = 2;
-
-struct Drag {
-  HWND hwnd = NULLHANDLE;
-  LONG grab = 0;  // where in the separator button 1 went down
-};
-
-Drag& CurrentDrag() {
-  static Drag drag;
-  return drag;
-}
+constexpr LONG kStep = 2;
 
 MclbColumn* ColumnOf(HWND hwnd) { return static_cast<MclbColumn*>(WinQueryWindowPtr(hwnd, kMclbPartWord)); }
+
+void SetSizePointer() { WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_SIZEWE, FALSE)); }
 
 void Paint(HWND hwnd) {
   RECTL rcl;
@@ -37,44 +28,40 @@ void Paint(HWND hwnd) {
   WinEndPaint(hps);
 }
 
-LONG Snapped(LONG d) { return d / kGrid * kGrid; }
-
-void EndDrag(HWND hwnd, MPARAM mp1, bool apply) {
-  Drag& drag = CurrentDrag();
-  if (drag.hwnd != hwnd) return;
-  drag.hwnd = NULLHANDLE;
-  if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
-  if (!apply) return;
-  SWP swp;
-  WinQueryWindowPos(hwnd, &swp);
-  const LONG d = Snapped(static_cast<SHORT>(SHORT1FROMMP(mp1)) - drag.grab);
-  if (MclbColumn* pColumn = ColumnOf(hwnd); d && pColumn) MclbMoveSeparator(pColumn, swp.x + d);
-}
-
 }  // namespace
 
-void MclbMoveSeparator(MclbColumn* pColumn, LONG xNew) {
+void MclbTrackSeparator(MclbColumn* pColumn, ULONG flTrack) {
   MclbColumn* pRight = pColumn->pNextColumn;
   if (!pRight || !pColumn->hwndSeparator) return;
+  MclbInstance* pInst = pColumn->pInstance;
+  // The two columns' widths are their list boxes' less the scroll bar.
   SWP left, right, sep;
   WinQueryWindowPos(pColumn->hwndList, &left);
   WinQueryWindowPos(pRight->hwndList, &right);
   WinQueryWindowPos(pColumn->hwndSeparator, &sep);
   const LONG vs = WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL);
-  xNew = std::clamp(xNew, left.x, std::max(left.x, right.x + right.cx - sep.cx));
-  const LONG d = xNew - sep.x;
-  if (!d) return;
-  pColumn->cx = left.cx - vs + d;
-  pRight->cx = right.cx - vs - d;
-  MclbLayoutNow(pColumn->pInstance);
-  MclbNotifyOwner(pColumn->pInstance, MCLN_COLUMNSIZED, MPFROMSHORT(pColumn->usColumn));
-}
-
-void MclbStepSeparator(MclbColumn* pColumn, int direction) {
-  SWP sep;
-  WinQueryWindowPos(pColumn->hwndSeparator, &sep);
-  WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_SIZEWE, FALSE));
-  MclbMoveSeparator(pColumn, sep.x + direction * kGrid);
+  left.cx -= vs;
+  right.cx -= vs;
+  // The separator's own rectangle moves across, from the left column's left
+  // edge to the right column's right edge; the boundary is exactly as tall,
+  // so it cannot move up or down.
+  TRACKINFO ti{};
+  ti.cxBorder = ti.cyBorder = sep.cx / 2;
+  ti.cxGrid = ti.cxKeyboard = kStep;
+  ti.cyGrid = ti.cyKeyboard = kStep;
+  ti.rclTrack = RECTL{sep.x, sep.y, sep.x + sep.cx, sep.y + sep.cy};
+  ti.rclBoundary = RECTL{left.x, sep.y, right.x + right.cx, sep.y + sep.cy};
+  ti.ptlMinTrackSize = ti.ptlMaxTrackSize = POINTL{sep.cx, sep.cy};
+  ti.fs = flTrack | TF_MOVE | TF_ALLINBOUNDARY;
+  if (flTrack & TF_SETPOINTERPOS) SetSizePointer();
+  // Messages dispatched while the user moves it may destroy the control.
+  const HWND hwndControl = pInst->hwndControl;
+  if (!WinTrackRect(hwndControl, NULLHANDLE, &ti) || !WinIsWindow(NULLHANDLE, hwndControl)) return;
+  const LONG d = ti.rclTrack.xLeft - sep.x;
+  pColumn->cx = left.cx + d;
+  pRight->cx = right.cx - d;
+  MclbLayoutNow(pInst);
+  MclbNotifyOwner(pInst, MCLN_COLUMNSIZED, MPFROMSHORT(pColumn->usColumn));
 }
 
 MRESULT EXPENTRY MclbSeparatorWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -82,28 +69,15 @@ MRESULT EXPENTRY MclbSeparatorWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM m
     case WM_CREATE:
       WinSetWindowPtr(hwnd, kMclbPartWord, mp1);
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
-    case WM_DESTROY:
-      if (CurrentDrag().hwnd == hwnd) CurrentDrag().hwnd = NULLHANDLE;
-      return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case WM_PAINT:
       Paint(hwnd);
       return nullptr;
     case WM_MOUSEMOVE:
-      WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_SIZEWE, FALSE));
+      SetSizePointer();
       return MRFROMLONG(TRUE);
     case WM_BUTTON1DOWN:
-      CurrentDrag() = Drag{hwnd, static_cast<SHORT>(SHORT1FROMMP(mp1))};
-      WinSetCapture(HWND_DESKTOP, hwnd);
+      if (MclbColumn* pColumn = ColumnOf(hwnd)) MclbTrackSeparator(pColumn, 0);
       return MRFROMLONG(TRUE);
-    case WM_BUTTON1UP:
-      EndDrag(hwnd, mp1, true);
-      return MRFROMLONG(TRUE);
-    case WM_CHAR:
-      if ((SHORT1FROMMP(mp1) & KC_VIRTUALKEY) && SHORT2FROMMP(mp2) == VK_ESC && CurrentDrag().hwnd == hwnd) {
-        EndDrag(hwnd, mp1, false);
-        return MRFROMLONG(TRUE);
-      }
-      return WinDefWindowProc(hwnd, msg, mp1, mp2);
     default:
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }

@@ -27,6 +27,7 @@ inline constexpr LONG kFrameDataIndex = 4;
 
 struct FrameData {
   HPOINTER icon = NULLHANDLE;
+  ULONG flCreateFlags = 0;  // FCF_*: which buttons the frame has, for its system menu
   // A dialog's end, set by WinDismissDlg and watched by WinProcessDlg.
   bool dismissed = false;
   ULONG result = DID_ERROR;
@@ -56,6 +57,18 @@ void GiveDialogFocus(HWND dialog);
 
 // Whether the text marks ch as its mnemonic ("~x"), in either case.
 bool MnemonicMatches(std::string_view text, USHORT ch);
+
+// The system menu (FCF_SYSMENU): the button at the left of the title bar,
+// child FID_SYSMENU of the frame, with the pop-up menu of the frame's
+// commands that it opens. Shown by the keyboard, the menu has its first
+// item that the frame's state allows highlighted.
+HWND CreateSystemMenu(HWND frame);
+void ShowSystemMenu(HWND frame, bool keyboard);
+// Whether the frame carries out the command for the user now (its system
+// menu's item enabled, its frame key and title bar acting): what the
+// frame's state, border and buttons allow, and with a system menu the item
+// not disabled there by the application.
+bool FrameCommandAllowed(HWND frame, USHORT command);
 
 // Sizes of the frame's parts, from the system values.
 inline LONG TitleBarHeight() { return WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR); }

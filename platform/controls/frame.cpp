@@ -1,7 +1,8 @@
 // The frame window, class "#1": it creates its frame controls (system menu,
 // title bar, min/max) from the frame creation flags, lays them and the
 // client out whenever it is sized, keeps its text in the title bar, passes
-// WM_CLOSE to the client and answers the frame queries.
+// WM_CLOSE to the client, answers the frame queries and carries out the
+// system commands (WM_SYSCOMMAND) of its system menu and frame keys.
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -64,9 +65,7 @@ void CreateFrameControls(HWND frame, ULONG fcf, PCSZ title) {
     return WinCreateWindow(frame, cls, text, WS_VISIBLE | style, 0, 0, 0, 0, frame, HWND_TOP, id, nullptr,
                            nullptr);
   };
-  // The system menu and the min/max buttons are plain windows of their ids
-  // until the menu control exists.
-  if (fcf & FCF_SYSMENU) add(WC_STATIC, nullptr, 0, FID_SYSMENU);
+  if (fcf & FCF_SYSMENU) CreateSystemMenu(frame);
   if (fcf & FCF_TITLEBAR) add(WC_TITLEBAR, title, 0, FID_TITLEBAR);
   if (fcf & FCF_MINMAX) WinSubclassWindow(add(WC_STATIC, nullptr, 0, FID_MINMAX), MinMaxWndProc);
 }
@@ -81,8 +80,10 @@ void LoadFrameIcon(HWND hwnd, HMODULE hmod, ULONG id) {
 }
 
 MRESULT Create(HWND hwnd, const FRAMECDATA* fcd, const CREATESTRUCT* cs) {
-  WinSetWindowPtr(hwnd, kFrameDataIndex, std::make_unique<FrameData>().release());
-  ULONG fcf = fcd ? fcd->flCreateFlags : 0;
+  const ULONG fcf = fcd ? fcd->flCreateFlags : 0;
+  auto data = std::make_unique<FrameData>();
+  data->flCreateFlags = fcf;
+  WinSetWindowPtr(hwnd, kFrameDataIndex, data.release());
   WinSetWindowBits(hwnd, QWL_STYLE, BorderStyleOf(fcf), BorderStyleOf(fcf));
   if (fcf & FCF_ICON) LoadFrameIcon(hwnd, fcd->hmodResources, fcd->idResources);
   CreateFrameControls(hwnd, fcf, cs ? cs->pszText : nullptr);
@@ -201,17 +202,38 @@ MRESULT SysCommand(HWND hwnd, USHORT command) {
     case SC_SIZE:  // the first arrow key chooses the border
       if (IsNormal(hwnd) && Sizeable(hwnd)) TrackFrame(hwnd, TF_SETPOINTERPOS);
       break;
+    case SC_SYSMENU:
+    case SC_APPMENU:  // a frame has no menu bar: its system menu is its menu
+      ShowSystemMenu(hwnd, true);
+      break;
     default:
       break;
   }
   return nullptr;
 }
 
+// The system command of a key for the frame: Alt+Space opens the system
+// menu, and so does Alt pressed and released alone; 0 for other keys.
+USHORT MenuKeyCommand(MPARAM mp1, MPARAM mp2) {
+  const USHORT fs = SHORT1FROMMP(mp1);
+  const bool altSpace = (fs & (KC_ALT | KC_KEYUP | KC_CTRL | KC_SHIFT)) == KC_ALT &&
+                        (((fs & KC_VIRTUALKEY) && SHORT2FROMMP(mp2) == VK_SPACE) ||
+                         ((fs & KC_CHAR) && SHORT1FROMMP(mp2) == ' '));
+  if (altSpace) return SC_SYSMENU;
+  const USHORT lone = KC_VIRTUALKEY | KC_KEYUP | KC_LONEKEY;
+  if ((fs & lone) == lone && SHORT2FROMMP(mp2) == VK_ALT) return SC_APPMENU;
+  return 0;
+}
+
 // PM's frame keys: Alt with F4, F5, F7, F8, F9 or F10, carried out at once,
 // so that the keys typed after them (the arrows of a keyboard move) are
-// theirs.
+// theirs; a key whose command the frame does not allow now does nothing.
 MRESULT FrameChar(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   const USHORT fs = SHORT1FROMMP(mp1);
+  if (const USHORT command = MenuKeyCommand(mp1, mp2)) {
+    Send(hwnd, WM_SYSCOMMAND, MPFROMSHORT(command), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+    return MRFROMLONG(TRUE);
+  }
   if ((fs & (KC_VIRTUALKEY | KC_ALT | KC_KEYUP | KC_CTRL | KC_SHIFT)) == (KC_VIRTUALKEY | KC_ALT)) {
     struct FrameKey {
       USHORT vk;
@@ -221,7 +243,8 @@ MRESULT FrameChar(HWND hwnd, MPARAM mp1, MPARAM mp2) {
                                          {VK_F8, SC_SIZE},   {VK_F9, SC_MINIMIZE}, {VK_F10, SC_MAXIMIZE}};
     for (const FrameKey& key : kKeys)
       if (key.vk == SHORT2FROMMP(mp2)) {
-        Send(hwnd, WM_SYSCOMMAND, MPFROMSHORT(key.command), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+        if (FrameCommandAllowed(hwnd, key.command))
+          Send(hwnd, WM_SYSCOMMAND, MPFROMSHORT(key.command), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
         return MRFROMLONG(TRUE);
       }
   }

@@ -6,7 +6,10 @@
 // item's mnemonic chooses, Escape closes it; a click on an item chooses it,
 // a click anywhere else closes it, as does the focus going elsewhere. When
 // it goes it sends WM_MENUEND to its owner, and a chosen item that is not
-// disabled arrives after that as a posted WM_COMMAND (CMDSRC_MENU).
+// disabled arrives after that as a posted WM_COMMAND (CMDSRC_MENU), or
+// WM_SYSCOMMAND for an item of style MIS_SYSCOMMAND. A double-click outside
+// the menu on its owner goes on to the owner once the menu has gone (the
+// system menu's button closes its frame so).
 #include "menu.h"
 
 #include <cctype>
@@ -69,6 +72,7 @@ void End(HWND hwnd, MenuData& data, LONG chosen, bool byPointer) {
   if (!data.showing) return;
   data.showing = false;
   const USHORT id = chosen >= 0 ? data.items[chosen].id : 0;
+  const ULONG command = chosen >= 0 && (data.items[chosen].style & MIS_SYSCOMMAND) ? WM_SYSCOMMAND : WM_COMMAND;
   data.hilite = -1;
   if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
   WinShowWindow(hwnd, FALSE);
@@ -79,7 +83,7 @@ void End(HWND hwnd, MenuData& data, LONG chosen, bool byPointer) {
   }
   const HWND owner = WinQueryWindow(hwnd, QW_OWNER);
   Send(owner, WM_MENUEND, MPFROMSHORT(WinQueryWindowUShort(hwnd, QWS_ID)), MPFROMHWND(hwnd));
-  if (chosen >= 0) WinPostMsg(owner, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, byPointer));
+  if (chosen >= 0) WinPostMsg(owner, command, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, byPointer));
 }
 
 void Choose(HWND hwnd, MenuData& data, LONG at, bool byPointer) {
@@ -169,10 +173,26 @@ bool Inside(HWND hwnd, MPARAM mp1) {
 ULONG SelectFlag(int button) { return PU_MOUSEBUTTON1 << (button - 1); }
 ULONG DownValue(int button) { return PU_MOUSEBUTTON1DOWN * button; }
 
-MRESULT ButtonDown(HWND hwnd, MenuData& data, MPARAM mp1) {
+bool IsDoubleClick(ULONG msg) {
+  return msg == WM_BUTTON1DBLCLK || msg == WM_BUTTON2DBLCLK || msg == WM_BUTTON3DBLCLK;
+}
+
+// A double-click outside the menu that is on its owner: the owner gets it,
+// at its own point.
+void PassOnToOwner(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  POINTL at{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
+  WinMapWindowPoints(hwnd, HWND_DESKTOP, &at, 1);
+  const HWND owner = WinQueryWindow(hwnd, QW_OWNER);
+  if (!IsDoubleClick(msg) || !owner || WinWindowFromPoint(HWND_DESKTOP, &at, TRUE) != owner) return;
+  WinMapWindowPoints(HWND_DESKTOP, owner, &at, 1);
+  WinPostMsg(owner, msg, MPFROM2SHORT(at.x, at.y), mp2);
+}
+
+MRESULT ButtonDown(HWND hwnd, MenuData& data, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (!data.showing) return MRFROMLONG(TRUE);
   if (!Inside(hwnd, mp1)) {
     End(hwnd, data, -1, true);
+    PassOnToOwner(hwnd, msg, mp1, mp2);
     return MRFROMLONG(TRUE);
   }
   SetHilite(hwnd, data, ItemAt(data, mp1));
@@ -289,7 +309,7 @@ MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_BUTTON1DBLCLK:
     case WM_BUTTON2DBLCLK:
     case WM_BUTTON3DBLCLK:
-      return ButtonDown(hwnd, *data, mp1);
+      return ButtonDown(hwnd, *data, msg, mp1, mp2);
     case WM_BUTTON1UP:
       return ButtonUp(hwnd, *data, 1, mp1);
     case WM_BUTTON2UP:

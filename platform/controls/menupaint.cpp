@@ -1,6 +1,8 @@
 // The look and layout of a menu: a raised box of items one below the other,
 // the highlighted item inverted in the menu's highlight colours, a check mark
 // left of a checked item, disabled items grey, separators as a sunken line.
+// The text after a tab (an item's key, "Alt+F4") stands right-aligned in a
+// column of its own.
 #include "menu.h"
 #include "painting.h"
 
@@ -12,6 +14,19 @@ constexpr LONG kCheckWidth = 16;  // the column of the check marks
 constexpr LONG kRightMargin = 16;
 constexpr LONG kItemPadding = 4;  // above and below the text
 constexpr LONG kSeparatorHeight = 8;
+constexpr LONG kKeyGap = 16;  // between an item's text and its key
+
+// An item's text and its key, the parts before and after the tab.
+struct ItemParts {
+  std::string text;
+  std::string key;
+};
+
+ItemParts PartsOf(const std::string& text) {
+  const size_t tab = text.find('\t');
+  if (tab == std::string::npos) return ItemParts{text, {}};
+  return ItemParts{text.substr(0, tab), text.substr(tab + 1)};
+}
 
 struct TextSize {
   LONG cx;
@@ -42,21 +57,23 @@ void DrawCheckMark(HPS hps, const RECTL& item, LONG color) {
 
 void LayOutMenu(HWND hwnd, MenuData& data) {
   HPS hps = WinGetPS(hwnd);
-  LONG widest = 0;
+  LONG widest = 0, widestKey = 0;
   std::vector<LONG> heights;
   for (const MenuItem& item : data.items) {
     if (item.style & MIS_SEPARATOR) {
       heights.push_back(kSeparatorHeight);
       continue;
     }
-    const TextSize size = Measure(hps, item.text);
+    const ItemParts parts = PartsOf(item.text);
+    const TextSize size = Measure(hps, parts.text);
     widest = std::max(widest, size.cx);
+    if (!parts.key.empty()) widestKey = std::max(widestKey, Measure(hps, parts.key).cx);
     heights.push_back(size.cy + 2 * kItemPadding);
   }
   WinReleasePS(hps);
   LONG cy = 2 * kBorder;
   for (LONG h : heights) cy += h;
-  const LONG cx = 2 * kBorder + kCheckWidth + widest + kRightMargin;
+  const LONG cx = 2 * kBorder + kCheckWidth + widest + (widestKey ? kKeyGap + widestKey : 0) + kRightMargin;
   LONG top = cy - kBorder;
   for (size_t i = 0; i < data.items.size(); ++i) {
     data.items[i].rect = RECTL{kBorder, top - heights[i], cx - kBorder, top};
@@ -84,9 +101,13 @@ void PaintMenu(HWND hwnd, const MenuData& data) {
                        : hilited                     ? SYSCLR_MENUHILITE
                                                      : SYSCLR_MENUTEXT;
     if (item.attribute & MIA_CHECKED) DrawCheckMark(paint.hps(), r, color);
+    const ItemParts parts = PartsOf(item.text);
     RECTL text{r.xLeft + kCheckWidth, r.yBottom, r.xRight, r.yTop};
-    WinDrawText(paint.hps(), -1, const_cast<PCH>(item.text.c_str()), &text, color, 0,
+    WinDrawText(paint.hps(), -1, const_cast<PCH>(parts.text.c_str()), &text, color, 0,
                 DT_LEFT | DT_VCENTER | DT_MNEMONIC);
+    RECTL key{r.xLeft + kCheckWidth, r.yBottom, r.xRight - kRightMargin, r.yTop};
+    if (!parts.key.empty())
+      WinDrawText(paint.hps(), -1, const_cast<PCH>(parts.key.c_str()), &key, color, 0, DT_RIGHT | DT_VCENTER);
   }
 }
 

@@ -8,7 +8,9 @@
 // released without that a WM_CONTEXTMENU, as Shift+F10 is; button 1 moved
 // so is a selection (WM_BEGINSELECT, WM_ENDSELECT). The raw button messages
 // are posted too. Every window gets them, controls included. A notch of the
-// wheel (buttons 4 and 5 of a display) is a WM_VSCROLL line command.
+// wheel (buttons 4 and 5 of a display) is a WM_VSCROLL line command. A key
+// released with no other key or button pressed since it went down carries
+// KC_LONEKEY (Alt alone opens a frame's menu so).
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -38,6 +40,7 @@ struct InputState {
   std::atomic<bool> expected{false};
   std::mutex mutex;
   std::array<LONG, 256> keys{};
+  USHORT loneKey = 0;  // the key down with nothing pressed after it; 0 for none
   POINTL pointer{0, 0};
   std::array<Press, 3> pressed{};
   // The last press, for double clicks.
@@ -68,16 +71,30 @@ bool PostInput(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return PostTo(window->queue, QMSG{hwnd, msg, mp1, mp2, Now(), pointer, 0});
 }
 
-void TrackKey(ULONG fs, USHORT vk) {
-  if (!(fs & KC_VIRTUALKEY) || vk >= 256) return;
+// Keeps the key state, and returns the flags with KC_LONEKEY added where
+// they are due.
+ULONG TrackKey(ULONG fs, USHORT vk) {
   std::lock_guard guard(Input().mutex);
-  LONG& state = Input().keys[vk];
+  InputState& input = Input();
+  // A key is known by its virtual key, or by its character.
+  const USHORT key = fs & KC_VIRTUALKEY ? vk : 0x100;
+  if (fs & KC_KEYUP) {
+    if (input.loneKey == key) fs |= KC_LONEKEY;
+    input.loneKey = 0;
+  } else if (!(fs & KC_PREVDOWN)) {
+    input.loneKey = key;
+  } else if (input.loneKey != key) {  // a held key's repeats keep it alone; another's do not
+    input.loneKey = 0;
+  }
+  if (!(fs & KC_VIRTUALKEY) || vk >= 256) return fs;
+  LONG& state = input.keys[vk];
   if (fs & KC_KEYUP) {
     state &= ~kKeyDown;
   } else {
     if (!(state & kKeyDown)) state ^= kKeyToggled;
     state |= kKeyDown;
   }
+  return fs;
 }
 
 }  // namespace
@@ -146,7 +163,7 @@ void Gesture(HWND target, POINTL desktop, int button, bool down) {
 }  // namespace
 
 bool RawKey(ULONG fs, UCHAR scan, USHORT ch, USHORT vk) {
-  TrackKey(fs, vk);
+  fs = TrackKey(fs, vk);
   // F1 is the help key of every window that has help: WM_HELP to the
   // active window in place of the key.
   const bool f1 = (fs & KC_VIRTUALKEY) && vk == VK_F1 && !(fs & (KC_KEYUP | KC_SHIFT | KC_CTRL | KC_ALT));
@@ -187,6 +204,10 @@ bool RawPointer(HWND top, POINTL desktop, int button, bool down, ULONG keyState)
   ULONG msg = button == 0 ? WM_MOUSEMOVE : kButtonMessages[button - 1][down ? 0 : 1];
   const HWND target = PointerTarget(top, desktop);
   if (!target) return false;
+  if (button && down) {
+    std::lock_guard guard(Input().mutex);
+    Input().loneKey = 0;  // a key held over a click is no key alone
+  }
   if (button && down && IsDoubleClick(button, desktop)) msg = kButtonMessages[button - 1][0] + 2;  // ...DBLCLK
   if (!PostInput(target, msg, PointIn(target, desktop), MPFROM2SHORT(0, keyState))) return false;
   Gesture(target, desktop, button, down);

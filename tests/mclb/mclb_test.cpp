@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "mclb.h"
 #include "mclbdata.h"
@@ -521,49 +522,80 @@ TEST_F(Mclb, DragAndContextMenuGoToTheControl) {
   EXPECT_THAT(owned_, ElementsAre("control got it"));
 }
 
-TEST_F(Mclb, SeparatorsMovedByMouseAndKeyboard) {
+// The separator right of column 1 is tracked (WinTrackRect) by a mouse drag
+// or by the arrows after Ctrl+Left or Ctrl+Right in the column, 2 pels a
+// step: within the two columns beside it, whose widths change (each from
+// its list box less the scroll bar); cancelled, nothing changes.
+TEST_F(Mclb, SeparatorsTrackedByMouseAndKeyboard) {
   const HWND mclb = Make(WS_VISIBLE | LS_NOADJUSTPOS | MCLS_WIDTHKEEP, 400, 200, {100, 100, 100});
   Fill(mclb, 3);
   const LONG vs = WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL);
-  const std::vector<LONG> before = Widths(mclb);
   HWND sep = NULLHANDLE;
   char cls[16];
   for (HWND h = WinQueryWindow(mclb, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT))
-    if (WinQueryClassName(h, sizeof cls, cls) && std::string(cls) == "MCLBSep" && Pos(h).x == 1 + before[0]) sep = h;
+    if (WinQueryClassName(h, sizeof cls, cls) && std::string(cls) == "MCLBSep" && Pos(h).x == 1 + Widths(mclb)[0])
+      sep = h;
   ASSERT_NE(sep, NULLHANDLE);
   static PFNWP titleProc;
   static int titlePaints;
-  titlePaints = 0;
   titleProc = WinSubclassWindow(WinWindowFromID(mclb, 0x7FFF), [](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     titlePaints += msg == WM_PAINT;
     return titleProc(hwnd, msg, mp1, mp2);
   });
-  Codes(mclb);
-  titlePaints = 0;
-  // Dragged 20 pels right: column 1 gains, column 2 loses (each from its list box less the scroll bar).
-  const LONG leftCx = Pos(Column(mclb, 1)).cx, rightCx = Pos(Column(mclb, 2)).cx;
-  const POINTL from = OnDesktop(sep, 1, 100), to = OnDesktop(sep, 21, 100);
-  PmInputMouse(WM_BUTTON1DOWN, from.x, from.y);
-  Drain();  // the separator takes the capture
-  PmInputMouse(WM_MOUSEMOVE, to.x, to.y);
-  PmInputMouse(WM_BUTTON1UP, to.x, to.y);
-  Drain();
-  EXPECT_EQ(Widths(mclb)[0], leftCx - vs + 20);
-  EXPECT_EQ(Widths(mclb)[1], rightCx - vs - 20);
-  EXPECT_EQ(Pos(sep).x, 1 + Widths(mclb)[0]);
-  EXPECT_THAT(Codes(mclb), ElementsAre(std::to_string(MCLN_COLUMNSIZED) + " mp2 1"));
-  EXPECT_EQ(titlePaints, 1);  // repainted with the new widths
-
-  // Ctrl+Right in column 1 moves it by the keyboard's step.
-  const std::vector<LONG> dragged = Widths(mclb);
-  const LONG leftNow = Pos(Column(mclb, 1)).cx;
-  WinSetFocus(HWND_DESKTOP, Column(mclb, 1));
-  Codes(mclb);
-  Key(KC_CTRL, VK_RIGHT);
-  EXPECT_EQ(Widths(mclb)[0], leftNow - vs + 2);
-  EXPECT_THAT(Codes(mclb), ElementsAre(std::to_string(MCLN_COLUMNSIZED) + " mp2 1"));
-  EXPECT_EQ(Widths(mclb)[1], dragged[1] + 1 - 2);  // from its list box, which is one wider than its width
-  EXPECT_EQ(titlePaints, 2);
+  struct Press {
+    ULONG fs;
+    USHORT vk;
+  };
+  const struct {
+    const char* name;
+    LONG drag;                  // pels the mouse drags the separator, when no keys
+    std::vector<Press> keys;    // typed in column 1
+    std::optional<LONG> moved;  // how far the separator went; none when cancelled
+  } cases[] = {
+      {"dragged right", 20, {}, 20},
+      {"dragged left", -30, {}, -30},
+      {"dragged past the left end", -110, {}, -101},  // column 1's list box starts at 0
+      {"Ctrl+Right, Right, Right, Enter", 0, {{KC_CTRL, VK_RIGHT}, {0, VK_RIGHT}, {0, VK_RIGHT}, {0, VK_ENTER}}, 4},
+      {"Ctrl+Left, Left, Up, Enter", 0, {{KC_CTRL, VK_LEFT}, {0, VK_LEFT}, {0, VK_UP}, {0, VK_ENTER}}, -2},
+      {"Ctrl+Right, Right, Escape", 0, {{KC_CTRL, VK_RIGHT}, {0, VK_RIGHT}, {0, VK_ESC}}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<LONG> start{100, 100, 100};
+    WinSendMsg(mclb, MCLM_SETWIDTHS, start.data(), nullptr);
+    const std::vector<LONG> before = Widths(mclb);
+    const LONG x = Pos(sep).x, leftCx = Pos(Column(mclb, 1)).cx, rightCx = Pos(Column(mclb, 2)).cx;
+    // A click far away first, lest the drag's press be a double-click.
+    const POINTL away = OnDesktop(owner_, 550, 300);
+    PmInputMouse(WM_BUTTON1DOWN, away.x, away.y);
+    PmInputMouse(WM_BUTTON1UP, away.x, away.y);
+    if (!c.keys.empty()) WinSetFocus(HWND_DESKTOP, Column(mclb, 1));
+    Drain();
+    Codes(mclb);
+    titlePaints = 0;
+    if (c.keys.empty()) {
+      // All queued before the tracking takes the mouse.
+      const POINTL from = OnDesktop(sep, 1, 100), to = OnDesktop(sep, 1 + c.drag, 100);
+      PmInputMouse(WM_BUTTON1DOWN, from.x, from.y);
+      PmInputMouse(WM_MOUSEMOVE, (from.x + to.x) / 2, to.y);
+      PmInputMouse(WM_BUTTON1UP, to.x, to.y);
+    } else {
+      for (const Press& key : c.keys) PmInputKey(KC_VIRTUALKEY | key.fs, 0, 0, key.vk);
+    }
+    Drain();
+    if (!c.moved) {
+      EXPECT_EQ(Widths(mclb), before);
+      EXPECT_EQ(Pos(sep).x, x);
+      EXPECT_THAT(Codes(mclb), IsEmpty());
+      continue;
+    }
+    EXPECT_EQ(Widths(mclb)[0], leftCx - vs + *c.moved);
+    EXPECT_EQ(Widths(mclb)[1], rightCx - vs - *c.moved);
+    EXPECT_EQ(Pos(sep).x, 1 + Widths(mclb)[0]);
+    EXPECT_THAT(Codes(mclb), ElementsAre(std::to_string(MCLN_COLUMNSIZED) + " mp2 1"));
+    EXPECT_EQ(titlePaints, 1) << "repainted with the new widths";
+  }
+  EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), NULLHANDLE);
 }
 
 }  // namespace

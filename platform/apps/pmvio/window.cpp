@@ -127,12 +127,15 @@ void ScrollView(HWND client, Session& session, int rows) {
   WinInvalidateRect(client, nullptr, FALSE);
 }
 
-// Keys the window keeps for itself: closing, the clipboard, scrolling back.
+// Keys the window keeps for itself: closing, the system menu, the
+// clipboard, scrolling back.
 bool WindowKey(HWND client, Session& session, ULONG fs, USHORT vk) {
   if (!(fs & KC_VIRTUALKEY)) return false;
   const bool shift = fs & KC_SHIFT, ctrl = fs & KC_CTRL, alt = fs & KC_ALT;
   if (vk == VK_F4 && alt) {
     WinPostMsg(session.frame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+  } else if (vk == VK_SPACE && alt && !ctrl && !shift) {
+    WinPostMsg(session.frame, WM_SYSCOMMAND, MPFROMSHORT(SC_SYSMENU), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
   } else if (vk == VK_INSERT && shift && !ctrl) {
     Paste(client, session);
   } else if (vk == VK_INSERT && ctrl && !shift) {
@@ -283,8 +286,9 @@ MRESULT EXPENTRY ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 // The frame class's procedure, which the session's frame passes on to.
 PFNWP g_frameProc = WinDefWindowProc;
 
-// The frame closes on the system menu's Close as PM's frames do: by
-// posting WM_CLOSE, which it passes to the terminal. The focus it gets (a
+// The frame closes on the system menu's Close (and Alt+F4, and a double-
+// click on the system menu's button) as PM's frames do: by posting
+// WM_CLOSE, which it passes to the terminal. The focus it gets (a
 // window started in the background, activated later) is the terminal's.
 MRESULT EXPENTRY FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_SYSCOMMAND && SHORT1FROMMP(mp1) == SC_CLOSE) {

@@ -449,6 +449,8 @@ typedef struct _FRAMECDATA {
 #define SC_MINIMIZE 0x8002
 #define SC_MAXIMIZE 0x8003
 #define SC_CLOSE 0x8004
+#define SC_APPMENU 0x8006  // the window's menu: the system menu for a frame with no menu bar
+#define SC_SYSMENU 0x8007  // the system menu, opened for the keyboard
 #define SC_RESTORE 0x8008
 
 // Title bars
@@ -542,6 +544,7 @@ typedef struct _FRAMECDATA {
 
 #define MIS_TEXT 0x0001
 #define MIS_SEPARATOR 0x0004
+#define MIS_SYSCOMMAND 0x0040  // chosen, the item is a WM_SYSCOMMAND to the owner, not a WM_COMMAND
 
 #define MIA_CHECKED 0x2000
 #define MIA_DISABLED 0x4000

@@ -215,12 +215,14 @@ TEST_F(SessionWindow, RandomBytesAndAHugeLineLeaveASoundScreen) {
 }
 
 // The message boxes recorded so far.
-size_t RecordedBoxes() {
+std::vector<std::string> Boxes() {
   std::ifstream record(TestRecordPath());
-  size_t boxes = 0;
-  for (std::string line; std::getline(record, line);) boxes += line.rfind("WinMessageBox ", 0) == 0;
+  std::vector<std::string> boxes;
+  for (std::string line; std::getline(record, line);)
+    if (line.rfind("WinMessageBox ", 0) == 0) boxes.push_back(line);
   return boxes;
 }
+size_t RecordedBoxes() { return Boxes().size(); }
 
 TEST_F(SessionWindow, TheWindowEndsWhenTheShellEndsWithoutAsking) {
   const size_t boxes = RecordedBoxes();
@@ -229,6 +231,67 @@ TEST_F(SessionWindow, TheWindowEndsWhenTheShellEndsWithoutAsking) {
   EXPECT_FALSE(PumpUntil([] { return false; }));
   EXPECT_TRUE(quit_) << "the window asked to quit";
   EXPECT_EQ(RecordedBoxes(), boxes);
+}
+
+// Closing by the system menu asks as Alt+F4 does; nobody answers here, so
+// the window and its shell stay.
+TEST_F(SessionWindow, ClosingByTheSystemMenuAsksAsAltF4Does) {
+  Start();
+  auto click = [](POINTL at) {
+    PmInputMouse(WM_BUTTON1DOWN, at.x, at.y);
+    PmInputMouse(WM_BUTTON1UP, at.x, at.y);
+  };
+  auto buttonCentre = [this] {
+    const HWND button = WinWindowFromID(frame_, FID_SYSMENU);
+    SWP swp;
+    WinQueryWindowPos(button, &swp);
+    POINTL at{swp.cx / 2, swp.cy / 2};
+    WinMapWindowPoints(button, HWND_DESKTOP, &at, 1);
+    return at;
+  };
+  // The Close item of the system menu that shows (which has the focus).
+  auto closeItem = [this] {
+    const HWND menu = WinQueryFocus(HWND_DESKTOP);
+    RECTL r{};
+    WinSendMsg(menu, MM_QUERYITEMRECT, MPFROM2SHORT(SC_CLOSE, TRUE), MPFROMP(&r));
+    POINTL at{(r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2};
+    WinMapWindowPoints(menu, HWND_DESKTOP, &at, 1);
+    return at;
+  };
+  auto menuShows = [] {
+    char cls[8] = "";
+    WinQueryClassName(WinQueryFocus(HWND_DESKTOP), sizeof cls, cls);
+    return std::string(cls) == "#4";
+  };
+  const struct {
+    const char* name;
+    std::function<void()> close;
+  } ways[] = {
+      {"Alt+F4", [] { PmInputKey(KC_VIRTUALKEY | KC_ALT, 0, 0, VK_F4); }},
+      {"Alt+Space and C",
+       [&] {
+         PmInputKey(KC_VIRTUALKEY | KC_CHAR | KC_ALT, 0, ' ', VK_SPACE);
+         ASSERT_TRUE(PumpUntil(menuShows));
+         PmInputKey(KC_CHAR, 0, 'c', 0);
+       }},
+      {"the button and Close",
+       [&] {
+         click(buttonCentre());
+         ASSERT_TRUE(PumpUntil(menuShows));
+         click(closeItem());
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    const size_t boxes = RecordedBoxes();
+    way.close();
+    EXPECT_TRUE(PumpUntil([&] { return RecordedBoxes() == boxes + 1; }));
+    EXPECT_NE(Boxes().back().find(" title=Shell text="), std::string::npos) << Boxes().back();
+    EXPECT_FALSE(quit_);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), client_);
+  }
+  Type("echo still here\r");
+  EXPECT_TRUE(PumpUntil([this] { return RowOf("still here") >= 0; }));
 }
 
 TEST(SessionWindowStart, AProgramThatCannotRunIsReportedAndLeavesNoWindow) {

@@ -35,7 +35,8 @@ TEST_F(Frame, StdWindowIsCreatedSizedAndDestroyedInOrder) {
   HWND client;
   HWND frame = StdWindow(FCF_TITLEBAR | FCF_SYSMENU | FCF_MINMAX | FCF_SIZEBORDER, &client);
   ASSERT_TRUE(frame);
-  EXPECT_THAT(log.Take(), ElementsAre("frame WM_CREATE", "sysmenu WM_CREATE", "titlebar WM_CREATE",
+  // (The system menu's button creates its pop-up menu.)
+  EXPECT_THAT(log.Take(), ElementsAre("frame WM_CREATE", "sysmenu WM_CREATE", "menu WM_CREATE", "titlebar WM_CREATE",
                                       "minmax WM_CREATE", "client WM_CREATE"));
   EXPECT_EQ(WinWindowFromID(frame, FID_CLIENT), client);
   EXPECT_EQ(WinQueryWindow(client, QW_OWNER), frame);
@@ -59,7 +60,7 @@ TEST_F(Frame, StdWindowIsCreatedSizedAndDestroyedInOrder) {
 
   ASSERT_TRUE(WinDestroyWindow(frame));
   EXPECT_THAT(log.Take(), ElementsAre("frame WM_DESTROY", "minmax WM_DESTROY", "titlebar WM_DESTROY",
-                                      "sysmenu WM_DESTROY", "client WM_DESTROY"));
+                                      "sysmenu WM_DESTROY", "menu WM_DESTROY", "client WM_DESTROY"));
   EXPECT_FALSE(WinIsWindow(hab_, client));
 }
 

@@ -70,6 +70,7 @@ std::string MessageLog::Role(HWND hwnd) const {
   if (auto it = names_.find(hwnd); it != names_.end()) return it->second;
   char cls[16] = "";
   WinQueryClassName(hwnd, sizeof cls, cls);
+  if (std::string(cls) == "#4") return "menu";
   switch (WinQueryWindowUShort(hwnd, QWS_ID)) {
     case FID_CLIENT: return "client";
     case FID_SYSMENU: return "sysmenu";

@@ -28,8 +28,8 @@ class PmTest : public ::testing::Test {
 
 // Logs the messages sent on the test thread while it lives (a queue send-
 // message hook), as "<role> <message> <details>", for the message kinds
-// asked. A window's role is the name it was given, else "frame" (#1),
-// "titlebar" (#9), "client" (FID_CLIENT), "sysmenu" or "minmax".
+// asked. A window's role is the name it was given, else "menu" (#4),
+// "frame" (#1), "titlebar" (#9), "client" (FID_CLIENT), "sysmenu" or "minmax".
 class MessageLog {
  public:
   MessageLog(HAB hab, std::vector<ULONG> kinds);

@@ -2,6 +2,7 @@
 #include <thread>
 
 #include "message_log.h"
+#include "os2/pminput.h"
 
 namespace {
 
@@ -109,6 +110,54 @@ TEST_F(Messages, KeyInputGoesToTheFocusWindow) {
   EXPECT_TRUE(WinGetKeyState(HWND_DESKTOP, VK_ENTER) & 0x8000);
   PmInputKey(KC_VIRTUALKEY | KC_KEYUP, 28, 0, VK_ENTER);
   EXPECT_FALSE(WinGetKeyState(HWND_DESKTOP, VK_ENTER) & 0x8000);
+  WinDestroyWindow(hwnd);
+}
+
+// A key released with nothing else pressed or released while it was down
+// says so (KC_LONEKEY): Alt alone is the menu key of a frame.
+TEST_F(Messages, AKeyReleasedAloneCarriesKcLonekey) {
+  HWND hwnd = Create(HWND_DESKTOP, 1, WS_VISIBLE, 10, 10);
+  WinSetFocus(HWND_DESKTOP, hwnd);
+  struct Press {
+    ULONG fs;
+    USHORT vk;
+    UCHAR ch = 0;
+  };
+  const Press altDown{KC_VIRTUALKEY | KC_ALT, VK_ALT}, altUp{KC_VIRTUALKEY | KC_ALT | KC_KEYUP, VK_ALT};
+  const Press click{0, 0};  // button 1 on the window
+  const struct {
+    const char* name;
+    std::vector<Press> presses;
+    std::vector<bool> lone;  // of each key-up, in order
+  } cases[] = {
+      {"Alt alone", {altDown, altUp}, {true}},
+      {"Alt held with its repeats", {altDown, {KC_VIRTUALKEY | KC_ALT | KC_PREVDOWN, VK_ALT}, altUp}, {true}},
+      {"a letter under Alt",
+       {altDown, {KC_CHAR | KC_ALT, 0, 'x'}, {KC_CHAR | KC_ALT | KC_KEYUP, 0, 'x'}, altUp},
+       {true, false}},
+      {"a click under Alt", {altDown, click, altUp}, {false}},
+      {"another key released under Alt",
+       {{KC_VIRTUALKEY, VK_SHIFT}, altDown, {KC_VIRTUALKEY | KC_KEYUP, VK_SHIFT}, altUp},
+       {false, false}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const Press& press : c.presses) {
+      if (press.fs) {
+        PmInputKey(press.fs, 0, press.ch, press.vk);
+      } else {
+        PmInputMouse(WM_BUTTON1DOWN, 50, 50);
+        PmInputMouse(WM_BUTTON1UP, 50, 50);
+      }
+    }
+    std::vector<bool> lone;
+    QMSG qmsg;
+    while (WinPeekMsg(hab_, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE)) {
+      if (qmsg.msg == WM_CHAR && (SHORT1FROMMP(qmsg.mp1) & KC_KEYUP)) lone.push_back(SHORT1FROMMP(qmsg.mp1) & KC_LONEKEY);
+      WinDispatchMsg(hab_, &qmsg);
+    }
+    EXPECT_EQ(lone, c.lone);
+  }
   WinDestroyWindow(hwnd);
 }
 

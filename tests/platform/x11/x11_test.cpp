@@ -172,7 +172,8 @@ TEST_F(InputOnX, KeysTypedArriveAsWmChar) {
   const std::string window = Start("Keys");
   ASSERT_FALSE(window.empty());
 
-  // A letter down and up: its scan code, and the up as a key that was down.
+  // A letter down and up: its scan code, and the up as a key that was down
+  // and pressed alone.
   ASSERT_TRUE(x_.Run({"xdotool", "key", "a"}));
   std::optional<CharLine> down = NextKeyDown(*child_);
   ASSERT_TRUE(down);
@@ -182,7 +183,7 @@ TEST_F(InputOnX, KeysTypedArriveAsWmChar) {
   ASSERT_TRUE(upLine);
   std::optional<CharLine> up = ParseChar(*upLine);
   ASSERT_TRUE(up);
-  EXPECT_EQ(up->fs, unsigned(KC_CHAR | KC_SCANCODE | KC_KEYUP | KC_PREVDOWN));
+  EXPECT_EQ(up->fs, unsigned(KC_CHAR | KC_SCANCODE | KC_KEYUP | KC_PREVDOWN | KC_LONEKEY));
   EXPECT_EQ(up->ch, unsigned('a'));
 
   struct Row {
@@ -685,6 +686,52 @@ TEST_F(OnX, APopupMenuIsAnOverrideRedirectWindowWithTheKeysAndAClickElsewhereClo
   EXPECT_EQ(child.ReadLine(), "menuend 592");
   child.Kill(SIGTERM);
   child.Wait();
+}
+
+// A frame's system menu is such a menu too: its button opens it, as Alt+Space
+// does, its items come to the frame as system commands, and a double-click
+// on the button closes the window.
+TEST_F(OnX, TheSystemMenuPopsUpFromItsButtonAndByAltSpace) {
+  ChildProcess child({BinPath("x11_menu_child")}, x_.Env());
+  ASSERT_EQ(child.ReadLine(), "ready");
+  const std::string frame = x_.WaitForWindow("MenuOnX");
+  ASSERT_TRUE(x_.WaitForFocus(frame));
+  // The button's middle, from the frame's top left: inside the sizing border
+  // at the left of the title bar.
+  const LONG half = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) / 2;
+  const std::string button = std::to_string(WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER) + half);
+  // The program's other visible window: its menu.
+  auto menu = [&] {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+      std::istringstream windows(x_.Run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(child.pid())})
+                                     .value_or(""));
+      for (std::string window; std::getline(windows, window);)
+        if (window != frame) return window;
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return std::string();
+  };
+
+  ASSERT_TRUE(x_.Run({"xdotool", "mousemove", "--window", frame, button, button, "click", "1"}));
+  const std::string shown = menu();
+  ASSERT_FALSE(shown.empty());
+  std::optional<std::string> info = x_.Run({"xwininfo", "-id", shown});
+  ASSERT_TRUE(info);
+  EXPECT_THAT(*info, HasSubstr("Override Redirect State: yes"));
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "x"}));  // Ma~ximize
+  EXPECT_EQ(child.ReadLine(), "syscommand 8003 2");
+
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "alt+space"}));
+  EXPECT_EQ(child.ReadLine(), "syscommand 8007 3");
+  ASSERT_FALSE(menu().empty());
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "r"}));  // ~Restore
+  EXPECT_EQ(child.ReadLine(), "syscommand 8008 2");
+
+  ASSERT_TRUE(x_.Run(
+      {"xdotool", "mousemove", "--window", frame, button, button, "click", "--repeat", "2", "--delay", "80", "1"}));
+  EXPECT_EQ(child.ReadLine(), "syscommand 8004 2");
+  EXPECT_EQ(child.ReadLine(), "close");
+  EXPECT_EQ(child.Wait(), 0);
 }
 
 }  // namespace
