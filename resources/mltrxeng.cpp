@@ -75,10 +75,9 @@ constexpr OS2DLGITEM kActionsItems[] = {
 };
 constexpr OS2DLGTEMPLATE kActionsPage = {kPageStyle, 0, "", 0, 0, 205, 190, 437, nullptr, OS2_ITEMS(kActionsItems)};
 
-// 576: the action profile dialog; its title is set by the program. The
-// combo boxes' style is by value here until the control is declared:
-// CBS_DROPDOWNLIST 0x0004.
-constexpr ULONG kComboBoxStyle = WS_VISIBLE | WS_TABSTOP | 0x0004;
+// 576: the action profile dialog; its title is set by the program. Each
+// combo box's height holds its field and the list dropped below it.
+constexpr ULONG kComboBoxStyle = WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST;
 constexpr ULONG kEntryFieldStyle = WS_VISIBLE | WS_TABSTOP | ES_AUTOSCROLL | ES_MARGIN;
 constexpr OS2DLGITEM kProfileItems[] = {
     {WC_STATIC, "Message text", WS_VISIBLE | SS_TEXT, 5, 66, 270, 8, 65535, nullptr, 0},

@@ -196,9 +196,20 @@ TEST_F(ResourceLibrary, HoldsTheDialogTemplates) {
   ASSERT_TRUE(actions);
   EXPECT_EQ(items(actions),
             "561 Defined action profiles|562 |563 Active action profiles|564 |565 ~Undo|566 ~Default|567 Help|");
-  ULONG cb = 0;
-  EXPECT_EQ(DosQueryResourceSize(hmod_, RT_DIALOG, 576, &cb), NO_ERROR);
-  for (HWND dialog : {frame, session, actions}) WinDestroyWindow(dialog);
+  const HWND profile = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, nullptr, hmod_, 576, nullptr);
+  ASSERT_TRUE(profile);
+  // The push button and the action are drop-down lists that take rows.
+  for (USHORT id : {578, 579}) {
+    SCOPED_TRACE(id);
+    const HWND combo = WinWindowFromID(profile, id);
+    ASSERT_TRUE(combo);
+    char cls[16] = "";
+    WinQueryClassName(combo, sizeof cls, cls);
+    EXPECT_STREQ(cls, "#2");
+    EXPECT_TRUE(WinQueryWindowULong(combo, QWL_STYLE) & CBS_DROPDOWNLIST);
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(combo, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP("OK"))), 0);
+  }
+  for (HWND dialog : {frame, session, actions, profile}) WinDestroyWindow(dialog);
   WinDestroyMsgQueue(hmq);
   WinTerminate(hab);
 }

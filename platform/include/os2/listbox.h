@@ -93,6 +93,22 @@ extern "C" {
 #define LN_SCROLL 4
 #define LN_ENTER 5
 
+// ---- Combo boxes ("#2") -------------------------------------------------------------
+// A combo box takes the LM_* messages of its list.
+
+#define CBS_SIMPLE 0x0001
+#define CBS_DROPDOWN 0x0002
+#define CBS_DROPDOWNLIST 0x0004
+
+#define CBM_SHOWLIST 0x0170       // mp1 = TRUE to show the list, FALSE to hide it
+#define CBM_ISLISTSHOWING 0x0172
+
+// Notifications: WM_CONTROL with mp1 = MPFROM2SHORT(id, code), mp2 = the combo box.
+#define CBN_LBSELECT 4      // the list's selection changed
+#define CBN_SHOWLIST 6      // the list is about to show
+#define CBN_ENTER 7         // Enter or a double click on the list
+#define CBN_EFFECTCHANGE 8  // the field shows another text
+
 // LM_INSERTMULTITEMS: mp1 = PLBOXINFO, mp2 = array of ulItemCount texts.
 typedef struct _LBOXINFO {
   LONG lItemIndex;
