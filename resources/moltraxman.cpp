@@ -10,8 +10,6 @@
 // one that lacks a panel or heading the layout names, is reported as
 // "SOURCE: error: ..." on standard error, nothing is written and the exit
 // status is 1, so that the build fails.
-#include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <span>
 #include <sstream>
@@ -20,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "helpsource.h"
+#include "toolfiles.h"
 
 namespace {
 
@@ -165,22 +163,6 @@ std::string Manual(const Library& library) {
   return out.str();
 }
 
-bool WriteWhole(const std::string& path, const std::string& text) {
-  const std::string temporary = path + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out.write(text.data(), static_cast<std::streamsize>(text.size())).flush()) {
-      std::remove(temporary.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -189,19 +171,8 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   const std::string sourcePath = argv[1], outputPath = argv[2];
-  std::ifstream in(sourcePath, std::ios::binary);
-  if (!in) {
-    std::cerr << sourcePath << ": error: cannot be read\n";
-    return 1;
-  }
-  std::ostringstream source;
-  source << in.rdbuf();
-  help::SourceError error;
-  const std::optional<Library> library = help::ParseHelpSource(source.str(), &error);
-  if (!library) {
-    std::cerr << sourcePath << ':' << error.line << ": error: " << error.message << '\n';
-    return 1;
-  }
+  const std::optional<Library> library = help::ReadHelpSourceFile(sourcePath);
+  if (!library) return 1;
   std::string manual;
   try {
     manual = Manual(*library);
@@ -209,9 +180,5 @@ int main(int argc, char* argv[]) {
     std::cerr << sourcePath << ": error: " << fault.what() << '\n';
     return 1;
   }
-  if (!WriteWhole(outputPath, manual)) {
-    std::cerr << outputPath << ": error: cannot be written\n";
-    return 1;
-  }
-  return 0;
+  return help::WriteToolOutput(outputPath, manual) ? 0 : 1;
 }
