@@ -268,15 +268,35 @@ class TestInTheNotebook : public ::testing::Test {
     return {ClickOn([this] { return WinWindowFromID(Page(IDD_SESSION_PAGE), IDC_ACTIVATE); }),
             [] { return QueryHookHost() == NO_ERROR; }};
   }
-  // The Actions page turned to, the first line of its Active list selected,
-  // its menu opened by Enter and "~Test..." chosen.
-  std::vector<Step> ChooseTest() {
+  // The Actions page turned to, the line of the predefined profile in its
+  // Active list selected (a click on the first line, Down to the line), its
+  // menu opened by Enter and "~Test..." chosen.
+  std::vector<Step> ChooseTest(ULONG ulPredefinedId) {
     return {Do([] { PmInputKey(KC_VIRTUALKEY | KC_ALT, 0, 0, VK_PAGEDOWN); }),
             [this] { return ActionsPageOnTop(); },
             ClickOn([this] { return WinWindowFromID(ActiveList(), 1); }, true),
+            Do([this, ulPredefinedId] {
+              for (SHORT sLine = 0; sLine < LineOf(ulPredefinedId); ++sLine)
+                PmInputKey(KC_VIRTUALKEY, 0, 0, VK_DOWN);
+            }),
             Do([] { PmInputKey(KC_VIRTUALKEY, 0, 0, VK_ENTER); }),
             [this] { return MenuShows(IDM_ACTIVE_MENU); },
-            Do([] { PmInputKey(KC_CHAR, 0, 't', 0); })};
+            Do([this, ulPredefinedId] {
+              const SHORT sSelected =
+                  SHORT1FROMMR(WinSendMsg(ActiveList(), LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), nullptr));
+              EXPECT_EQ(sSelected, LineOf(ulPredefinedId)) << "the menu is the profile's";
+              PmInputKey(KC_CHAR, 0, 't', 0);
+            })};
+  }
+  // The line of the predefined profile in the Active list; -1 without one.
+  SHORT LineOf(ULONG ulPredefinedId) {
+    const SHORT sLines = SHORT1FROMMR(WinSendMsg(ActiveList(), LM_QUERYITEMCOUNT, nullptr, nullptr));
+    for (SHORT sLine = 0; sLine < sLines; ++sLine) {
+      const auto* pPrf = static_cast<const ActionPrf*>(
+          PVOIDFROMMP(WinSendMsg(ActiveList(), LM_QUERYITEMHANDLE, MPFROMSHORT(sLine), nullptr)));
+      if (pPrf && pPrf->fPredefined && pPrf->ulPredefinedId == ulPredefinedId) return sLine;
+    }
+    return -1;
   }
   // The next box answered by its key, and gone.
   std::vector<Step> AnswerNextBox(Answer answer) {
@@ -361,7 +381,10 @@ TEST_F(TestInTheNotebook, SessionsStartInTheirOrderAndEachClosesUnasked) {
     std::vector<Step> steps{ClickOn([this] { return WinWindowFromID(hwndFrame_, FID_TITLEBAR); })};
     if (QueryHookHost() != NO_ERROR)
       for (const Step& step : LoadMoltrax()) steps.push_back(step);
-    for (const Step& step : ChooseTest()) steps.push_back(step);
+    // The Test from the line of "OS/2 win close", or of "OS/2 fs close"
+    // while the other is inactive.
+    for (const Step& step : ChooseTest(s.fWinActive ? PREDEFINED_WIN_CLOSE : PREDEFINED_FS_CLOSE))
+      steps.push_back(step);
     for (size_t i = 0; i < s.answers.size(); ++i) {
       if (i + 1 == s.answers.size())
         steps.push_back(Do([&] {
@@ -441,7 +464,8 @@ TEST_F(TestInTheNotebook, CancelStartsNothingAndChangesNothing) {
                               privateBefore = ListBytesOf(data_.pActionPrfList);
                               publishedBefore = Published();
                             })};
-    for (const Step& step : ChooseTest()) steps.push_back(step);
+    for (const Step& step : ChooseTest(c.fWinActive ? PREDEFINED_WIN_CLOSE : PREDEFINED_FS_CLOSE))
+      steps.push_back(step);
     for (Answer answer : c.answers)
       for (const Step& step : AnswerNextBox(answer)) steps.push_back(step);
     steps.push_back(Do([&] {
