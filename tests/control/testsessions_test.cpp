@@ -484,4 +484,30 @@ TEST_F(TestInTheNotebook, CancelStartsNothingAndChangesNothing) {
   }
 }
 
+// Sessions whose command interpreter cannot run are not started: the final
+// message names each with the system's error, apart from those that did
+// start, as a warning.
+TEST_F(TestInTheNotebook, SessionsThatCannotStartAreNamedWithTheirError) {
+  setenv("SHELL", "/nonexistent/sh", 1);
+  StartWith(dir_ / "MOLTRAX.INI", 1, 1);
+  const size_t recorded = ReadFileText(TestRecordPath()).size();
+  std::vector<Step> steps{ClickOn([this] { return WinWindowFromID(hwndFrame_, FID_TITLEBAR); })};
+  for (const Step& step : LoadMoltrax()) steps.push_back(step);
+  for (const Step& step : ChooseTest(PREDEFINED_WIN_CLOSE)) steps.push_back(step);
+  for (Answer answer : {Answer::kEnter, Answer::kEnter})
+    for (const Step& step : AnswerNextBox(answer)) steps.push_back(step);
+  Run(std::move(steps));
+
+  std::string failed;
+  for (const SessionKind& kind : kKinds) failed += std::string(kind.name) + " (3)\r";  // ERROR_PATH_NOT_FOUND
+  const std::string text = Message(0x335) + Message(0x336) + "\r" + Message(0x33A) + failed;
+  ASSERT_EQ(boxes_.size(), 2u);
+  EXPECT_EQ(boxes_.back().text, text);
+  EXPECT_EQ(RecordLines(pm::MessageBoxRecordLine(MB_OK | MB_WARNING | MB_MOVEABLE, MBID_OK,
+                                                 "Moltrax! test for closing text sessions", text),
+                        recorded),
+            1);
+  EXPECT_TRUE(SessionsOfThisTest(BinPath("pmvio")).empty());
+}
+
 }  // namespace
