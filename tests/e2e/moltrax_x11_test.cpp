@@ -2,7 +2,8 @@
 // (xdotool): the test of the predefined profiles chosen from the settings
 // notebook's menu with Moltrax! loaded, its questions answered with keys,
 // and the text sessions it started closed through the window manager's
-// close, each gone with no box left showing.
+// close, while the program runs and after it ended, each gone with no box
+// left showing.
 #include <gmock/gmock.h>
 #include <signal.h>
 
@@ -164,6 +165,12 @@ TEST(MoltraxOnX, TheTestFromTheMenuStartsTheSessionsAndEachClosesWithNoBoxLeft) 
                                   kSessionTitle + "DOS Window ", kSessionTitle + "DOS Full Screen"));
   for (size_t i = 0; i < titles.size(); ++i) {
     SCOPED_TRACE(titles[i]);
+    if (i == 1) {
+      // The program ends; the sessions it started live on without it.
+      ASSERT_TRUE(SendDeleteWindow(x.display(), settings));
+      EXPECT_EQ(program.Wait(std::chrono::seconds(20)), 0);
+      for (size_t j = i; j < pids.size(); ++j) EXPECT_TRUE(ProcessAlive(pids[j])) << titles[j];
+    }
     const std::string window = x.WaitForWindow(titles[i]);
     ASSERT_FALSE(window.empty());
     // Closed while its shell runs: the system's question is answered by the
@@ -179,8 +186,6 @@ TEST(MoltraxOnX, TheTestFromTheMenuStartsTheSessionsAndEachClosesWithNoBoxLeft) 
         << "answered Yes";
   }
 
-  ASSERT_TRUE(SendDeleteWindow(x.display(), settings));
-  EXPECT_EQ(program.Wait(std::chrono::seconds(20)), 0);
   EXPECT_EQ(StoredActive(dir, PREDEFINED_FS_CLOSE), 1u) << "the activation is kept";
 }
 

@@ -43,6 +43,7 @@ std::vector<SessionProcess> SessionsOfThisTest(const std::string& pmvio) {
   const char* ns = std::getenv("OS2_NAMESPACE");
   const std::string entry = std::string("OS2_NAMESPACE=") + (ns ? ns : "");
   std::vector<SessionProcess> sessions;
+  if (!std::filesystem::exists(pmvio)) return sessions;
   for (pid_t pid : ProcessesOf(pmvio)) {
     const std::vector<std::string> env = ProcStrings(pid, "environ");
     if (std::find(env.begin(), env.end(), entry) == env.end()) continue;
