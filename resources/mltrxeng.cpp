@@ -8,6 +8,12 @@
 
 namespace {
 
+// The exit statuses the usage lists after its options, written at build
+// time from the help source's exit status panel.
+constexpr char kUsageExitStatus[] =
+#include "usage_exit_status.inc"
+    ;
+
 // The first picture of the Session page's status icon, which the program
 // replaces at once: one pel, black.
 constexpr const char* kPlaceholderRows[] = {"#"};
@@ -157,13 +163,7 @@ OS2_RESOURCES(
                 "/Quiet\r \xFA no notification beeps in batch mode\r/Status\r \xFA determine if "
                 "Moltrax! is active\r/? or /Help\r \xFA show this help\r"),
     OS2_MESSAGE(772, "\rOnly uppercase characters of the parameters are required."),
-    OS2_MESSAGE(773,
-                "\r\rExit status:\r0 done\r1 cannot unload\r5 already active (/Load), not active (/Unload)\r"
-                "10 no Presentation Manager\r11 settings cannot be read\r12 program directory unusable\r"
-                "13 no resource library\r14 named objects unusable\r20 hook host cannot be started\r"
-                "21 hook host did not report\r22 another load under way\r23 load failed\r"
-                "24 another /Initialize is loading\r30 settings already open\r31 settings window failed\r"
-                "87 invalid parameter\r187 not active (/Status)\r130, 143 ended by a signal"),
+    OS2_MESSAGE(773, kUsageExitStatus),
     // Titles of the result boxes.
     OS2_MESSAGE(784, "Initializing Moltrax!"),
     OS2_MESSAGE(785, "Querying Moltrax! status"),
