@@ -35,9 +35,10 @@ bool IsDirectory(const std::string& path) {
 // directory the user named himself is never made.
 bool IsUserProfileDirectoryToMake(const std::string& directory) {
   namespace fs = std::filesystem;
+  if (IsDirectory(directory)) return false;  // the usual answer, and the cheapest
   const os2::UserConfigHome config = os2::UserConfigHomeDirectory();
   const fs::path own = (fs::path(config.path) / "os2").lexically_normal();
-  if (fs::path(directory).lexically_normal() != own || IsDirectory(directory)) return false;
+  if (fs::path(directory).lexically_normal() != own) return false;
   return IsDirectory(config.path) || (config.isDefault && IsDirectory(own.parent_path().parent_path()));
 }
 
