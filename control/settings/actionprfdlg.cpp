@@ -112,14 +112,16 @@ void Init(HWND hwnd, ActionPrfDlgData* data) {
 }
 
 // Whether another profile, active or not, has the working text. An edit that
-// leaves the text as it was adds no duplicate, whatever the list holds.
+// leaves the text as it was adds no duplicate, whatever the list holds (two
+// predefined profiles may well share a text); an edit that changes it cannot
+// meet the edited profile's own.
 bool IsDuplicate(const ActionPrfDlgData& data) {
   if (!data.pList) return false;
   PCSZ pszText = data.pWork->szMessage;
   if (data.fEdit && data.pOriginal && std::strcmp(data.pOriginal->szMessage, pszText) == 0) return false;
   bool fDuplicate = false;
   WalkActionPrfList(data.pList, [&](const ActionPrf* pPrf, ULONG) {
-    if (pPrf->fDeleted || (data.fEdit && pPrf == data.pOriginal)) return true;
+    if (pPrf->fDeleted) return true;
     fDuplicate = std::strcmp(pPrf->szMessage, pszText) == 0;
     return !fDuplicate;
   });

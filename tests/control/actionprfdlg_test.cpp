@@ -20,6 +20,7 @@
 #include "list_bytes.h"
 #include "os2.h"
 #include "os2/pminput.h"
+#include "settings/actionprfline.h"
 #include "settings/actionspage.h"
 #include "settings/settingswindow.h"
 #include "test_env.h"
@@ -105,8 +106,9 @@ std::string Shown() {
 }
 
 Rec User(const std::string& text, ULONG fActive = 0) { return Rec{0, MBID_YES, ACTION_PRESS, fActive, 0, 0, 0, text}; }
-Rec Predefined(ULONG ulId, const std::string& text, ULONG button = MBID_YES, ULONG action = ACTION_PRESS) {
-  return Rec{0, button, action, 1, 1, ulId, 0, text};
+Rec Predefined(ULONG ulId, const std::string& text, ULONG fActive = 1, ULONG button = MBID_YES,
+               ULONG action = ACTION_PRESS) {
+  return Rec{0, button, action, fActive, 1, ulId, 0, text};
 }
 
 class ActionPrfDialog : public ::testing::Test {
@@ -190,14 +192,14 @@ class ActionPrfDialog : public ::testing::Test {
   PActionPrf Handle(USHORT id, SHORT index) {
     return static_cast<PActionPrf>(PVOIDFROMMP(WinSendMsg(List(id), LM_QUERYITEMHANDLE, MPFROMSHORT(index), nullptr)));
   }
-  // The records of the private list: "text button action" and, where set, a/p/d
-  // for active, predefined and deleted.
-  std::vector<std::string> Records() {
+  // The records of the private list: "text button action", where set a, p
+  // and d for active, predefined and deleted, and with fCb the record's size.
+  std::vector<std::string> Records(bool fCb = false) {
     std::vector<std::string> records;
     WalkActionPrfList(data_.pActionPrfList, [&](const ActionPrf* p, ULONG) {
       records.push_back(std::string(p->szMessage) + " " + std::to_string(p->ulButtonId) + " " +
                         std::to_string(p->ulAction) + (p->fActive ? " a" : "") + (p->fPredefined ? " p" : "") +
-                        (p->fDeleted ? " d" : ""));
+                        (p->fDeleted ? " d" : "") + (fCb ? " cb" + std::to_string(p->cb) : ""));
       return true;
     });
     return records;
@@ -306,6 +308,239 @@ TEST_F(ActionPrfDialog, TheDropDownsStoreButtonIdAndAction) {
                                    "Press button", "Default to button", "Disable button"));
     EXPECT_THAT(Records(), ElementsAre(c.stored));
   }
+}
+
+// Edit and Copy start from the selected line's profile. Edit rewrites it in
+// place while the text fits its record, else replaces it by a new record on
+// the same line; Copy adds a user profile. The duplicate check exempts the
+// edited profile only.
+TEST_F(ActionPrfDialog, EditAndCopyStartFromTheSelectedProfile) {
+  struct Case {
+    const char* what;
+    std::vector<Rec> given;
+    USHORT list;  // the selected line is the list's first
+    USHORT command;
+    std::vector<Step> steps;  // after the dialog was looked at
+    std::string shown;
+    std::vector<std::string> seen;
+    std::vector<std::string> records;  // afterwards, with their sizes
+    std::vector<std::string> lines;    // of the list afterwards
+  };
+  const std::string sixteen = "0123456789abcdef";
+  const std::vector<Rec> two = {User("Save?"), User("Zero?")};
+  const Case cases[] = {
+      {"Edit, unchanged",
+       two, IDC_DEFINED_LIST, IDM_EDIT_DEFINED, {kOk},
+       "Edit an action profile | Save? | 5 0 | focus 577",
+       {"apply"},
+       {"Save? 6 0 cb50", "Zero? 6 0 cb50"},
+       {"Save?|Yes|Press button", "Zero?|Yes|Press button"}},
+      {"Copy, unchanged",
+       two, IDC_DEFINED_LIST, IDM_COPY, {kOk, kEscape},
+       "Copy an action profile | Save? | 5 0 | focus 577",
+       {"box Copy an action profile: " + Text(RT_MESSAGE, 810)},
+       {"Save? 6 0 cb50", "Zero? 6 0 cb50"},
+       {"Save?|Yes|Press button", "Zero?|Yes|Press button"}},
+      {"Edit to another profile's text",
+       two, IDC_DEFINED_LIST, IDM_EDIT_DEFINED, {Key(VK_HOME), Key(VK_DELETE), Type("Z"), Key(VK_DELETE), Type("e"), Key(VK_DELETE), Type("r"),
+                                                 Key(VK_DELETE), Type("o"), kOk, kEscape},
+       "Edit an action profile | Save? | 5 0 | focus 577",
+       {"box Edit an action profile: " + Text(RT_MESSAGE, 810)},
+       {"Save? 6 0 cb50", "Zero? 6 0 cb50"},
+       {"Save?|Yes|Press button", "Zero?|Yes|Press button"}},
+      {"Edit, 16 characters longer: in place",
+       two, IDC_DEFINED_LIST, IDM_EDIT_DEFINED, {Key(VK_END), Type(sixteen), Key(VK_TAB), Key(VK_HOME), kOk},
+       "Edit an action profile | Save? | 5 0 | focus 577",
+       {"apply"},
+       {"Save?" + sixteen + " 1 0 cb50", "Zero? 6 0 cb50"},
+       {"Save?" + sixteen + "|OK|Press button", "Zero?|Yes|Press button"}},
+      {"Edit, 17 characters longer: a new record",
+       two, IDC_DEFINED_LIST, IDM_EDIT_DEFINED, {Key(VK_END), Type(sixteen + "!"), kOk},
+       "Edit an action profile | Save? | 5 0 | focus 577",
+       {"apply"},
+       {"Save? 6 0 d cb50", "Zero? 6 0 cb50", "Save?" + sixteen + "! 6 0 cb117"},
+       {"Save?" + sixteen + "!|Yes|Press button", "Zero?|Yes|Press button"}},
+      {"Edit in the Active list, a new record stays active",
+       {User("Save?", 1)}, IDC_ACTIVE_LIST, IDM_EDIT_ACTIVE, {Key(VK_END), Type(sixteen + sixteen), kOk},
+       "Edit an action profile | Save? | 5 0 | focus 577",
+       {"apply"},
+       {"Save? 6 0 a d cb50", "Save?" + sixteen + sixteen + " 6 0 a cb132"},
+       {"Save?" + sixteen + sixteen + "|Yes|Press button"}},
+      {"Copy, changed",
+       two, IDC_DEFINED_LIST, IDM_COPY, {Key(VK_END), Type(" too"), kOk},
+       "Copy an action profile | Save? | 5 0 | focus 577",
+       {"apply"},
+       {"Save? 6 0 cb50", "Zero? 6 0 cb50", "Save? too 6 0 cb104"},
+       {"Save?|Yes|Press button", "Save? too|Yes|Press button", "Zero?|Yes|Press button"}},
+      {"Copy of a predefined profile: a user profile to edit",
+       {Predefined(0x802, "Shut down?", 0, MBID_NO, ACTION_DEFAULT)}, IDC_DEFINED_LIST, IDM_COPY,
+       {Key(VK_END), Type("!"), kOk},
+       "Copy an action profile | Shut down? | 6 1 | focus 577",
+       {"apply"},
+       {"Shut down? 7 1 p cb39", "Shut down?! 7 1 cb95"},
+       {"\x10shutdown: Shut down?|No|Default to button", "Shut down?!|No|Default to button"}},
+      {"Edit of values no name stands for: shown as none and kept",
+       {Rec{0, 33, 5, 0, 0, 0, 0, "Odd?"}}, IDC_DEFINED_LIST, IDM_EDIT_DEFINED, {kOk},
+       "Edit an action profile | Odd? | -1 -1 | focus 577",
+       {"apply"},
+       {"Odd? 33 5 cb49"},
+       {"Odd?|33|5"}},
+      {"Edit of values no name stands for, the button chosen",
+       {Rec{0, 0, 5, 0, 0, 0, 0, "Odd?"}}, IDC_DEFINED_LIST, IDM_EDIT_DEFINED, {Key(VK_TAB), Key(VK_END), kOk},
+       "Edit an action profile | Odd? | -1 -1 | focus 577",
+       {"apply"},
+       {"Odd? 9 5 cb49"},
+       {"Odd?|Enter|5"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open(c.given);
+    Select(c.list, 0);
+    std::string shown;
+    std::vector<Step> steps = {[&] { shown = Shown(); }};
+    steps.insert(steps.end(), c.steps.begin(), c.steps.end());
+    Command(c.command, steps);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(g_seen, c.seen);
+    EXPECT_EQ(Records(true), c.records);
+    EXPECT_EQ(Lines(c.list), c.lines);
+    // Each line stands for the record whose text it shows.
+    for (SHORT i = 0; i < SHORT(c.lines.size()); ++i) {
+      const PActionPrf pPrf = Handle(c.list, i);
+      ASSERT_NE(pPrf, nullptr);
+      EXPECT_FALSE(pPrf->fDeleted);
+      const std::string column = c.lines[i].substr(0, c.lines[i].find('|')), text = pPrf->szMessage;
+      EXPECT_TRUE(column.size() >= text.size() && column.substr(column.size() - text.size()) == text) << c.lines[i];
+    }
+  }
+}
+
+// A predefined profile's text is the system's: the dialog shows it disabled
+// and starts on the push button; only the button and the action change. A
+// second predefined profile with the same text does not make it a duplicate.
+TEST_F(ActionPrfDialog, EditingAPredefinedProfileChangesOnlyButtonAndAction) {
+  for (SHORT line : {0, 1}) {
+    SCOPED_TRACE(line);
+    Open({Predefined(0x800, "Close?"), Predefined(0x800, "Close?")});
+    Select(IDC_ACTIVE_LIST, line);
+    std::string shown;
+    Command(IDM_EDIT_ACTIVE, {[&] { shown = Shown(); }, Key(VK_DOWN), Key(VK_TAB), Key(VK_END), kOk});
+    EXPECT_EQ(shown, "Edit a predefined action profile | Close? (disabled) | 5 0 | focus 578");
+    EXPECT_THAT(g_seen, ElementsAre("apply"));
+    const std::string edited = "Close? 7 2 a p cb35", untouched = "Close? 6 0 a p cb35";
+    if (line == 0)
+      EXPECT_THAT(Records(true), ElementsAre(edited, untouched));
+    else
+      EXPECT_THAT(Records(true), ElementsAre(untouched, edited));
+  }
+}
+
+// The entry field takes 950 characters, all of which are stored.
+TEST_F(ActionPrfDialog, ATextOf950CharactersIsStoredWhole) {
+  Open({});
+  Command(IDM_NEW, {Type(std::string(949, 'w') + "xy"), kOk});
+  EXPECT_THAT(Records(true), ElementsAre(std::string(949, 'w') + "x 1 0 cb995"));
+}
+
+// A stored text longer than the dialog takes (the settings file can hold
+// one) is shown and edited as its first 950 characters; the record keeps its
+// size, and a predefined one its whole text.
+TEST_F(ActionPrfDialog, AStoredTextLongerThanTheDialogTakesIsCut) {
+  const std::string longText(1200, 'L');
+  struct Case {
+    const char* what;
+    Rec record;
+    USHORT list;
+    USHORT command;
+    std::vector<Step> steps;  // each chooses "OK" as the button
+    std::vector<std::string> records;
+  };
+  const std::string cut = longText.substr(0, 950);
+  const Step toFirstButton = Key(VK_HOME);
+  const Case cases[] = {
+      {"Edit", User(longText), IDC_DEFINED_LIST, IDM_EDIT_DEFINED, {Key(VK_TAB), toFirstButton, kOk},
+       {cut + " 1 0 cb1245"}},
+      {"Copy", User(longText), IDC_DEFINED_LIST, IDM_COPY,
+       {Key(VK_END), Key(VK_BACKSPACE), Type("!"), Key(VK_TAB), toFirstButton, kOk},
+       {longText + " 6 0 cb1245", longText.substr(0, 949) + "! 1 0 cb2240"}},
+      {"Edit of a predefined profile", Predefined(0x800, longText), IDC_ACTIVE_LIST, IDM_EDIT_ACTIVE,
+       {toFirstButton, kOk}, {longText + " 1 0 a p cb1229"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open({c.record});
+    Select(c.list, 0);
+    std::string shown;
+    std::vector<Step> steps = {[&] { shown = ItemText(IDC_PRF_MESSAGE); }};
+    steps.insert(steps.end(), c.steps.begin(), c.steps.end());
+    Command(c.command, steps);
+    EXPECT_EQ(shown, cut);
+    EXPECT_EQ(Records(true), c.records);
+  }
+}
+
+// A confirmed profile for which the list has no room is told, nothing is
+// stored or published, and the edited profile stays as it was.
+TEST_F(ActionPrfDialog, AProfileTheListHasNoRoomForIsToldAndNothingChanges) {
+  struct Case {
+    const char* what;
+    USHORT command;
+    std::vector<Step> steps;
+    ULONG title;
+  };
+  const Case cases[] = {
+      {"New", IDM_NEW, {Type("New?"), kOk}, 288},
+      {"Copy", IDM_COPY, {Key(VK_END), Type("2"), kOk}, 291},
+      {"Edit beyond its spare bytes", IDM_EDIT_DEFINED, {Key(VK_END), Type(std::string(17, '+')), kOk}, 289},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open({User("Full?")});
+    // Deleted records, which show nowhere, fill the list to its last bytes.
+    while (Add(Rec{0, 1, 0, 0, 0, 0, 1, std::string(2000, 'f')})) {
+    }
+    while (Add(Rec{0, 1, 0, 0, 0, 0, 1, ""})) {
+    }
+    const std::vector<std::string> before = Records(true);
+    Select(IDC_DEFINED_LIST, 0);
+    const ULONG result = Edit(c.command, IDC_DEFINED_LIST, FALSE, c.steps);
+    EXPECT_EQ(result, ULONG{DID_ERROR});
+    EXPECT_THAT(g_seen, ElementsAre("box " + Text(RT_STRING, c.title) + ": " + Text(RT_MESSAGE, 827)));
+    EXPECT_EQ(Records(true), before);
+    EXPECT_THAT(Lines(IDC_DEFINED_LIST), ElementsAre("Full?|Yes|Press button"));
+  }
+}
+
+// The copy of a line dragged within the Defined list: its provisional line
+// goes before the dialog opens, so a cancelled copy leaves the list as it
+// was before the drag, and a confirmed one adds one line.
+TEST_F(ActionPrfDialog, TheRemovalFlagTakesTheProvisionalLineAway) {
+  for (bool confirmed : {false, true}) {
+    SCOPED_TRACE(confirmed);
+    const std::vector<PActionPrf> records = Open({User("Drag me?")});
+    ASSERT_TRUE(InsertActionPrfLine(page_, hmod_, IDC_DEFINED_LIST, records[0]));  // as the drop does
+    const ULONG result = Edit(IDM_COPY, IDC_DEFINED_LIST, TRUE,
+                              confirmed ? std::vector<Step>{Key(VK_END), Type(" 2"), kOk} : std::vector<Step>{kEscape});
+    EXPECT_EQ(result, confirmed ? ULONG{IDC_PRF_OK} : ULONG{DID_CANCEL});
+    if (confirmed)
+      EXPECT_THAT(Lines(IDC_DEFINED_LIST), ElementsAre("Drag me?|Yes|Press button", "Drag me? 2|Yes|Press button"));
+    else
+      EXPECT_THAT(Lines(IDC_DEFINED_LIST), ElementsAre("Drag me?|Yes|Press button"));
+  }
+}
+
+// The dialog has the program's icon, also without creation data, when it is
+// nothing more than its template.
+TEST_F(ActionPrfDialog, ItHasTheProgramsIconWithOrWithoutData) {
+  const HWND bare = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, ActionPrfDlgProc, hmod_, IDD_ACTIONPRF, nullptr);
+  ASSERT_NE(bare, NULLHANDLE);
+  EXPECT_NE(HPOINTER(LONGFROMMR(WinSendMsg(bare, WM_QUERYICON, nullptr, nullptr))), HPOINTER{NULLHANDLE});
+  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(WinWindowFromID(bare, IDC_PRF_BUTTON), LM_QUERYITEMCOUNT, nullptr, nullptr)), 0);
+  WinDestroyWindow(bare);
+  Open({});
+  HPOINTER icon = NULLHANDLE;
+  Command(IDM_NEW, {[&] { icon = LONGFROMMR(WinSendMsg(g_dialog, WM_QUERYICON, nullptr, nullptr)); }, kEscape});
+  EXPECT_NE(icon, HPOINTER{NULLHANDLE});
 }
 
 }  // namespace
