@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@
 #include "list_bytes.h"
 #include "os2.h"
 #include "os2/pminput.h"
+#include "profiledata.h"
+#include "scratch_dir.h"
 #include "settings/actionprfline.h"
 #include "settings/actionspage.h"
 #include "settings/settingswindow.h"
@@ -147,11 +150,15 @@ class ActionPrfDialog : public ::testing::Test {
     EXPECT_EQ(ResetActionPrfList(&data_.pActionPrfList, 1), NO_ERROR);
     std::vector<PActionPrf> added;
     for (const Rec& rec : records) added.push_back(Add(rec));
+    ShowPage();
+    return added;
+  }
+  // The page showing the list as it is.
+  void ShowPage() {
     page_ = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, ActionsPageProc, hmod_, IDD_ACTIONS_PAGE, &pageData_);
     EXPECT_NE(page_, NULLHANDLE);
     WinShowWindow(page_, TRUE);
     g_seen.clear();
-    return added;
   }
   HWND List(USHORT id) { return WinWindowFromID(page_, id); }
   void Select(USHORT id, SHORT index) { WinSendMsg(List(id), LM_SELECTITEM, MPFROMSHORT(index), MPFROMSHORT(TRUE)); }
@@ -212,8 +219,21 @@ class ActionPrfDialog : public ::testing::Test {
       WinLoadString(hab_, hmod_, id, sizeof sz, sz);
     return sz;
   }
+  // The list the next run reads from the settings file, as bytes.
+  std::string NextRunsList() {
+    ProfileData next{};
+    next.hab = hab_;
+    next.hini = PrfOpenProfile(hab_, Os2Path(dir_ / "MOLTRAX.INI").c_str());
+    const APIRET rc = LoadProfileData(hab_, &next, PD_ACTIONPRFLIST);
+    const std::string bytes = rc == NO_ERROR ? Hex(next.pActionPrfList, QueryActionPrfListSize(next.pActionPrfList))
+                                             : "error " + std::to_string(rc);
+    PrfCloseProfile(next.hini);
+    if (next.pActionPrfList) DosFreeMem(next.pActionPrfList);
+    return bytes;
+  }
   std::string Duplicate(ULONG title) { return "box " + Text(RT_STRING, title) + ": " + Text(RT_MESSAGE, 810); }
 
+  ScratchDir dir_;
   HAB hab_ = NULLHANDLE;
   HMQ hmq_ = NULLHANDLE;
   HMODULE hmod_ = NULLHANDLE;
@@ -527,6 +547,53 @@ TEST_F(ActionPrfDialog, TheRemovalFlagTakesTheProvisionalLineAway) {
     else
       EXPECT_THAT(Lines(IDC_DEFINED_LIST), ElementsAre("Drag me?|Yes|Press button"));
   }
+}
+
+// What the dialog made is what the settings file holds at the end of the
+// run and what the next run reads, byte for byte: the replaced record gone,
+// every user profile with its spare bytes.
+TEST_F(ActionPrfDialog, TheProfilesMadeAreStoredAndReadBackByTheNextRun) {
+  Open({User("Keep?"), User("Edit me?")});
+  Select(IDC_DEFINED_LIST, 0);
+  Command(IDM_NEW, {Type("Made?"), Key(VK_TAB), Key(VK_END), Key(VK_TAB), Key(VK_DOWN), kOk});
+  Select(IDC_DEFINED_LIST, 0);  // "Edit me?"
+  Command(IDM_EDIT_DEFINED, {Key(VK_END), Type(", now longer than its room"), kOk});
+  Select(IDC_DEFINED_LIST, 1);  // "Keep?", behind the edited line
+  Command(IDM_COPY, {Key(VK_END), Type(" too"), kOk});
+  ASSERT_THAT(g_seen, ElementsAre("apply", "apply", "apply"));
+  WinDestroyWindow(page_);  // its lines point into the list, which the save compacts
+  page_ = NULLHANDLE;
+
+  const std::string edited = "Edit me?, now longer than its room";
+  const Bytes expected = ListBytes(
+      4096, 4,
+      {RecordBytes(Rec{50, MBID_YES, ACTION_PRESS, 0, 0, 0, 0, "Keep?"}),
+       RecordBytes(Rec{50, MBID_ENTER, ACTION_DEFAULT, 0, 0, 0, 0, "Made?"}),
+       RecordBytes(Rec{static_cast<ULONG>(29 + edited.size() + 53 + 16), MBID_YES, ACTION_PRESS, 0, 0, 0, 0, edited}),
+       RecordBytes(Rec{104, MBID_YES, ACTION_PRESS, 0, 0, 0, 0, "Keep? too"})});
+  data_.hini = PrfOpenProfile(hab_, Os2Path(dir_ / "MOLTRAX.INI").c_str());
+  ASSERT_EQ(SaveProfileData(hab_, &data_), NO_ERROR);
+  EXPECT_EQ(Hex(data_.pActionPrfList, expected.size()), Hex(expected));
+  EXPECT_EQ(NextRunsList(), Hex(expected));
+}
+
+// A damaged stored list is kept as it was until the user changes the list;
+// a profile made with the dialog is such a change.
+TEST_F(ActionPrfDialog, AProfileMadeOverADamagedStoredListIsStored) {
+  const Rec kept{37, MBID_YES, ACTION_PRESS, 0, 0, 0, 0, "Keep me?"}, broken{10, 1, 0, 0, 0, 0, 0, ""};
+  const std::string ini = Os2Path(dir_ / "MOLTRAX.INI");
+  data_.hini = PrfOpenProfile(hab_, ini.c_str());
+  std::snprintf(data_.szIniFile, sizeof data_.szIniFile, "%s", ini.c_str());
+  const Bytes damaged = ListBytes(0, 3, {RecordBytes(kept), TemplateBytes(broken), RecordBytes(kept)});
+  ASSERT_TRUE(PrfWriteProfileData(data_.hini, "Moltrax!", "ActionPrfList", damaged.data(), ULONG(damaged.size())));
+  ASSERT_EQ(LoadProfileData(hab_, &data_, PD_ACTIONPRFLIST), NO_ERROR);
+  ASSERT_TRUE(data_.fActionPrfListDamaged);
+  ShowPage();
+  Command(IDM_NEW, {Type("Added?"), kOk});
+  WinDestroyWindow(page_);
+  page_ = NULLHANDLE;
+  ASSERT_EQ(SaveProfileData(hab_, &data_), NO_ERROR);
+  EXPECT_EQ(NextRunsList(), Hex(ListBytes(4096, 2, {RecordBytes(kept), RecordBytes(Rec{51, 1, 0, 0, 0, 0, 0, "Added?"})})));
 }
 
 // The dialog has the program's icon, also without creation data, when it is
