@@ -645,6 +645,33 @@ TEST_F(SettingsHelp, EachPageHasItsPanelOnceByF1OrItsHelpButton) {
   });
 }
 
+// The action profile dialog, opened from the Defined list's menu, asks for
+// its panel by F1 and by its Help button.
+TEST_F(SettingsHelp, TheActionProfileDialogShowsItsPanelByF1OrItsHelpButton) {
+  auto desktopChild = [this](USHORT id) { return WinWindowFromID(WinQueryDesktopWindow(hab_, NULLHANDLE), id); };
+  auto defined = [this] { return WinWindowFromID(Page(IDD_ACTIONS_PAGE), IDC_DEFINED_LIST); };
+  std::vector<Step> steps = {
+      Do([&] { WinSendMsg(Notebook(), BKM_TURNTOPAGE, MPFROMLONG(PageIdOf(IDD_ACTIONS_PAGE)), nullptr); }),
+      Do([&] { WinSetFocus(HWND_DESKTOP, defined()); }),
+      Do([&] { Key(VK_ENTER); }),
+      [&] { return WinIsWindowVisible(desktopChild(IDM_DEFINED_MENU)) != FALSE; },
+      Do([] { PmInputKey(KC_CHAR, 0, 'n', 0); }),
+      [&] { return WinIsWindowVisible(desktopChild(IDD_ACTIONPRF)) != FALSE; }};
+  auto add = [&steps](std::vector<Step> more) { steps.insert(steps.end(), more.begin(), more.end()); };
+  add(Ask("F1 in the dialog", [&] {
+    F1In(desktopChild(IDD_ACTIONPRF), WinWindowFromID(desktopChild(IDD_ACTIONPRF), IDC_PRF_MESSAGE));
+  }));
+  add(Ask("the dialog's Help button", [&] { Click(WinWindowFromID(desktopChild(IDD_ACTIONPRF), IDC_PRF_HELP)); }));
+  steps.push_back(Do([&] { Click(WinWindowFromID(desktopChild(IDD_ACTIONPRF), IDC_PRF_CANCEL)); }));
+  Run(std::move(steps));
+  // The dialog's own panel first; then the default's request, which the
+  // help table cannot place for the dialog's subtable.
+  Expect({
+      {"", {"HM_DISPLAY_HELP 130", "HM_HELPSUBITEM_NOT_FOUND 1 576 576"}, TitleOf(130)},
+      {"", {"WM_HELP to 576", "HM_DISPLAY_HELP 130", "HM_HELPSUBITEM_NOT_FOUND 1 576 576"}, TitleOf(130)},
+  });
+}
+
 TEST_F(SettingsHelp, TheHelpWindowFollowsALinkGoesBackAndShowsTheKeysHelp) {
   constexpr USHORT kBack = 1, kKeys = 4;  // the help window's buttons
   std::vector<Step> steps;
