@@ -103,7 +103,8 @@ SHORT Selection(USHORT id) {
 // the two choices and the control with the focus.
 std::string Shown() {
   const HWND hwndText = WinWindowFromID(g_dialog, IDC_PRF_MESSAGE);
-  return ItemText(FID_TITLEBAR) + " | " + ItemText(IDC_PRF_MESSAGE) + (WinIsWindowEnabled(hwndText) ? "" : " (disabled)") +
+  return ItemText(FID_TITLEBAR) + " | " + ItemText(IDC_PRF_MESSAGE) +
+         (WinIsWindowEnabled(hwndText) ? "" : " (disabled)") +
          " | " + std::to_string(Selection(IDC_PRF_BUTTON)) + " " + std::to_string(Selection(IDC_PRF_ACTION)) +
          " | focus " + std::to_string(WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID));
 }
@@ -180,7 +181,8 @@ class ActionPrfDialog : public ::testing::Test {
   }
   ULONG Edit(ULONG mode, USHORT listId, BOOL fRemove, std::vector<Step> steps) {
     ULONG result = 0;
-    Script(std::move(steps), [&] { result = EditActionPrf(page_, hmod_, mode, listId, data_.pActionPrfList, fRemove); });
+    Script(std::move(steps),
+           [&] { result = EditActionPrf(page_, hmod_, mode, listId, data_.pActionPrfList, fRemove); });
     return result;
   }
   // The lines of a list, their columns joined by '|'.
@@ -261,7 +263,8 @@ TEST_F(ActionPrfDialog, NewAddsTheTypedProfileUnlessEmptyOrTaken) {
       {"a Defined profile's", {User("Save?")}, "Save?", {taken}, {"Save?|Yes|Press button"}},
       {"an Active profile's", {User("Save?", 1)}, "Save?", {taken}, {}},
       {"a predefined profile's", {Predefined(0x802, "Save?")}, "Save?", {taken}, {}},
-      {"in other letter case", {User("Save?")}, "SAVE?", {"apply"}, {"Save?|Yes|Press button", "SAVE?|OK|Press button"}},
+      {"in other letter case", {User("Save?")}, "SAVE?", {"apply"},
+       {"Save?|Yes|Press button", "SAVE?|OK|Press button"}},
       {"a deleted profile's", {Rec{0, 1, 0, 0, 0, 0, 1, "Save?"}}, "Save?", {"apply"}, {"Save?|OK|Press button"}},
   };
   for (const Case& c : cases) {
@@ -281,10 +284,13 @@ TEST_F(ActionPrfDialog, NewAddsTheTypedProfileUnlessEmptyOrTaken) {
     if (refused) expected.push_back("Create a new action profile | " + c.typed + " | 0 0 | focus 577");
     EXPECT_EQ(shown, expected);
     if (!refused && !c.typed.empty()) {
-      const PActionPrf pNew = Handle(IDC_DEFINED_LIST, SHORT1FROMMR(WinSendMsg(List(IDC_DEFINED_LIST), LM_QUERYSELECTION,
-                                                                               MPFROMSHORT(LIT_FIRST), nullptr)));
+      // The new line is selected; its record is a fresh user profile with 16 spare bytes.
+      const SHORT sNew = SHORT1FROMMR(
+          WinSendMsg(List(IDC_DEFINED_LIST), LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), nullptr));
+      const PActionPrf pNew = Handle(IDC_DEFINED_LIST, sNew);
       ASSERT_NE(pNew, nullptr);
-      EXPECT_EQ(Hex(pNew, pNew->cb - 16), Hex(TemplateBytes(Rec{ULONG(29 + c.typed.size() + 16), 1, 0, 0, 0, 0, 0, c.typed})));
+      const Bytes fresh = TemplateBytes(Rec{ULONG(29 + c.typed.size() + 16), 1, 0, 0, 0, 0, 0, c.typed});
+      EXPECT_EQ(Hex(pNew, fresh.size()), Hex(fresh));
     }
   }
 }
@@ -362,8 +368,9 @@ TEST_F(ActionPrfDialog, EditAndCopyStartFromTheSelectedProfile) {
        {"Save? 6 0 cb50", "Zero? 6 0 cb50"},
        {"Save?|Yes|Press button", "Zero?|Yes|Press button"}},
       {"Edit to another profile's text",
-       two, IDC_DEFINED_LIST, IDM_EDIT_DEFINED, {Key(VK_HOME), Key(VK_DELETE), Type("Z"), Key(VK_DELETE), Type("e"), Key(VK_DELETE), Type("r"),
-                                                 Key(VK_DELETE), Type("o"), kOk, kEscape},
+       two, IDC_DEFINED_LIST, IDM_EDIT_DEFINED,
+       {Key(VK_HOME), Key(VK_DELETE), Type("Z"), Key(VK_DELETE), Type("e"), Key(VK_DELETE), Type("r"), Key(VK_DELETE),
+        Type("o"), kOk, kEscape},
        "Edit an action profile | Save? | 5 0 | focus 577",
        {"box Edit an action profile: " + Text(RT_MESSAGE, 810)},
        {"Save? 6 0 cb50", "Zero? 6 0 cb50"},
@@ -593,7 +600,8 @@ TEST_F(ActionPrfDialog, AProfileMadeOverADamagedStoredListIsStored) {
   WinDestroyWindow(page_);
   page_ = NULLHANDLE;
   ASSERT_EQ(SaveProfileData(hab_, &data_), NO_ERROR);
-  EXPECT_EQ(NextRunsList(), Hex(ListBytes(4096, 2, {RecordBytes(kept), RecordBytes(Rec{51, 1, 0, 0, 0, 0, 0, "Added?"})})));
+  const Rec added{51, MBID_OK, ACTION_PRESS, 0, 0, 0, 0, "Added?"};
+  EXPECT_EQ(NextRunsList(), Hex(ListBytes(4096, 2, {RecordBytes(kept), RecordBytes(added)})));
 }
 
 // The dialog has the program's icon, also without creation data, when it is
