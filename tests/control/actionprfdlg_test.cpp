@@ -295,6 +295,15 @@ TEST_F(ActionPrfDialog, NewAddsTheTypedProfileUnlessEmptyOrTaken) {
   }
 }
 
+// Keys the dialog does not use stay in it: the letters of the page's
+// mnemonics (~Undo, ~Default) typed on a drop-down list leave the list alone.
+TEST_F(ActionPrfDialog, KeysTheDialogDoesNotUseReachNoOtherWindow) {
+  Open({User("Mine?")});
+  Command(IDM_NEW, {Key(VK_TAB), Type("ud"), Key(VK_TAB), Type("du"), kEscape});
+  EXPECT_THAT(g_seen, IsEmpty());
+  EXPECT_THAT(Records(), ElementsAre("Mine? 6 0"));
+}
+
 // The lists offer the names of the buttons and the actions; a position
 // chosen by the keys or the mouse is stored as button id position + 1 and
 // as action position.
