@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,13 @@ using ::testing::IsEmpty;
 constexpr USHORT kFocusReceived = 1;
 constexpr ULONG kScriptTimer = 1;
 constexpr int kMostTicks = 500;  // a script that hangs ends the dialog's loop
+
+// The error boxes of the dialog: Cancel, the error icon, moveable.
+const std::string kErrorBoxStyle = [] {
+  char sz[16];
+  std::snprintf(sz, sizeof sz, "0x%lx", static_cast<unsigned long>(MB_CANCEL | MB_ERROR | MB_MOVEABLE));
+  return std::string(sz);
+}();
 
 using Step = std::function<void()>;
 
@@ -129,6 +137,7 @@ class ActionPrfDialog : public ::testing::Test {
     driver_ = WinCreateWindow(HWND_OBJECT, "TestScript", "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 0, nullptr, nullptr);
     PmExpectInput(TRUE);
     g_seen.clear();
+    recordStart_ = ReadFileText(TestRecordPath()).size();
   }
   void TearDown() override {
     PmExpectInput(FALSE);
@@ -233,9 +242,18 @@ class ActionPrfDialog : public ::testing::Test {
     if (next.pActionPrfList) DosFreeMem(next.pActionPrfList);
     return bytes;
   }
+  // The styles of the boxes shown since the test began, from the record file.
+  std::vector<std::string> BoxStyles() {
+    std::istringstream recorded(ReadFileText(TestRecordPath()).substr(recordStart_));
+    std::vector<std::string> styles;
+    for (std::string line; std::getline(recorded, line);)
+      if (line.rfind("WinMessageBox style=", 0) == 0) styles.push_back(line.substr(20, line.find(' ', 20) - 20));
+    return styles;
+  }
   std::string Duplicate(ULONG title) { return "box " + Text(RT_STRING, title) + ": " + Text(RT_MESSAGE, 810); }
 
   ScratchDir dir_;
+  size_t recordStart_ = 0;
   HAB hab_ = NULLHANDLE;
   HMQ hmq_ = NULLHANDLE;
   HMODULE hmod_ = NULLHANDLE;
@@ -293,6 +311,8 @@ TEST_F(ActionPrfDialog, NewAddsTheTypedProfileUnlessEmptyOrTaken) {
       EXPECT_EQ(Hex(pNew, fresh.size()), Hex(fresh));
     }
   }
+  // Each refusal is an error box with only a Cancel button, moveable.
+  EXPECT_THAT(BoxStyles(), ElementsAre(kErrorBoxStyle, kErrorBoxStyle, kErrorBoxStyle));
 }
 
 // Keys the dialog does not use stay in it: the letters of the page's
@@ -545,6 +565,7 @@ TEST_F(ActionPrfDialog, AProfileTheListHasNoRoomForIsToldAndNothingChanges) {
     EXPECT_EQ(Records(true), before);
     EXPECT_THAT(Lines(IDC_DEFINED_LIST), ElementsAre("Full?|Yes|Press button"));
   }
+  EXPECT_THAT(BoxStyles(), ElementsAre(kErrorBoxStyle, kErrorBoxStyle, kErrorBoxStyle));
 }
 
 // The copy of a line dragged within the Defined list: its provisional line
