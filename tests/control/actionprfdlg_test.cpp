@@ -96,6 +96,18 @@ Step Click(USHORT id) {
     PmInputMouse(WM_BUTTON1UP, at.x, at.y);
   };
 }
+// A click on a row of the dropped list, which has the focus and shows its
+// rows whole within a two-pel inset.
+Step ClickRow(LONG row, LONG rows) {
+  return [row, rows] {
+    SWP swp;
+    WinQueryWindowPos(WinQueryFocus(HWND_DESKTOP), &swp);
+    const LONG height = (swp.cy - 4) / rows;
+    const LONG x = swp.x + swp.cx / 3, y = swp.y + swp.cy - 2 - height * row - height / 2;
+    PmInputMouse(WM_BUTTON1DOWN, x, y);
+    PmInputMouse(WM_BUTTON1UP, x, y);
+  };
+}
 const Step kOk = Key(VK_ENTER), kEscape = Key(VK_ESC);
 
 std::string ItemText(USHORT id) {
@@ -341,6 +353,8 @@ TEST_F(ActionPrfDialog, TheDropDownsStoreButtonIdAndAction) {
        {toButton, Key(VK_F4), Key(VK_DOWN), Key(VK_DOWN), Key(VK_ENTER), toAction, Key(VK_DOWN, KC_ALT), Key(VK_DOWN),
         Key(VK_ENTER), Click(IDC_PRF_OK)},
        "Chosen? 3 1"},
+      {"dropped down and chosen by the mouse", {Click(IDC_PRF_ACTION), ClickRow(2, 3), Click(IDC_PRF_OK)},
+       "Chosen? 1 2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
