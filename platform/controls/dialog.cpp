@@ -160,6 +160,28 @@ MRESULT ClassDefault(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return window->cls->pfnwp(hwnd, msg, mp1, mp2);
 }
 
+// When a modal dialog ends holding the keys, its owner's window is made the
+// active one again and takes up the focus it had before, as the window under
+// a dialog does when the dialog goes; the keys never go nowhere.
+class OwnerActivatedAfter {
+ public:
+  explicit OwnerActivatedAfter(HWND dialog) : dialog_(dialog) {}
+  ~OwnerActivatedAfter() {
+    if (!WindowOf(dialog_)) return;
+    const HWND focus = WinQueryFocus(HWND_DESKTOP);
+    if (focus && !IsDescendant(focus, dialog_)) return;  // the keys went elsewhere meanwhile
+    const HWND owner = WinQueryWindow(dialog_, QW_OWNER);
+    const HWND top = owner ? TopLevelOf(owner) : NULLHANDLE;
+    if (top && top != dialog_ && WinIsWindowVisible(top) && WinIsWindowEnabled(top))
+      WinSetActiveWindow(HWND_DESKTOP, top);
+  }
+  OwnerActivatedAfter(const OwnerActivatedAfter&) = delete;
+  OwnerActivatedAfter& operator=(const OwnerActivatedAfter&) = delete;
+
+ private:
+  HWND dialog_;
+};
+
 }  // namespace
 
 bool MnemonicMatches(std::string_view text, USHORT ch) {
@@ -226,6 +248,7 @@ ULONG APIENTRY WinProcessDlg(HWND hwndDlg) {
   }
   if (!WinIsWindowVisible(hwndDlg)) WinShowWindow(hwndDlg, TRUE);
   GiveDialogFocus(hwndDlg);
+  OwnerActivatedAfter ownerActivated(hwndDlg);  // once the owner is enabled again
   OwnerDisabled ownerDisabled(hwndDlg);
   const HAB hab = WinQueryAnchorBlock(hwndDlg);
   QMSG qmsg;

@@ -101,4 +101,16 @@ TEST_F(Dialog, ProcessDlgRunsUntilDismissedWithTheOwnerDisabled) {
   EXPECT_EQ(WinProcessDlg(label_), static_cast<ULONG>(DID_ERROR));
 }
 
+// A dismissed dialog that held the keys gives them back to its owner's
+// window, to the control that had them, and the window is active again.
+TEST_F(Dialog, WhenItEndsTheOwnersWindowTakesUpItsFocusAgain) {
+  const HWND control = MakeButton(owner_, 20, BS_PUSHBUTTON | WS_TABSTOP);
+  WinSetFocus(HWND_DESKTOP, control);
+  WinSetFocus(HWND_DESKTOP, retry_);
+  Key(VK_ENTER);
+  EXPECT_EQ(WinProcessDlg(dialog_), 4u);
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), control);
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), owner_);
+}
+
 }  // namespace
