@@ -9,13 +9,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "actionprflist.h"
+#include "actionprfwalk.h"
 #include "child_process.h"
+#include "moltrax_names.h"
 #include "moltrax_run.h"
 #include "msgboxrecord.h"
 #include "os2.h"
@@ -47,6 +50,22 @@ bool WaitUntilGone(XServer& x, const std::string& title, const std::string& wind
   for (int attempt = 0; attempt < 400; ++attempt) {
     const std::vector<std::string> windows = WindowsNamed(x, title);
     if (std::find(windows.begin(), windows.end(), window) == windows.end()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  return false;
+}
+
+// Waits (ten seconds at most) until the list the hooks read has, or has
+// not, an active profile for the text: the hook's own match.
+bool WaitUntilPublished(const std::string& text, bool fActive) {
+  for (int attempt = 0; attempt < 400; ++attempt) {
+    PVOID pv = nullptr;
+    bool found = false;
+    if (DosGetNamedSharedMem(&pv, SHAREMEM_ACTIONPRFLIST, PAG_READ) == NO_ERROR) {
+      found = FindActiveActionPrf(static_cast<const ActionPrfList*>(pv), text.c_str()) != nullptr;
+      DosFreeMem(pv);
+    }
+    if (found == fActive) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
   }
   return false;
@@ -102,50 +121,71 @@ class LoadedMoltrax {
   bool loaded_ = false;
 };
 
+// MOLTRAX's settings notebook on the server, from a program directory of
+// its own, with Moltrax! loaded.
+class NotebookOnX : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!x_.ok() || ProgramPath("xdotool").empty()) GTEST_SKIP() << "Xvfb or xdotool is missing";
+    env_ = x_.Env();
+    env_.push_back("SHELL=/bin/sh");
+  }
+
+  // Loads Moltrax!, opens the settings notebook and makes it the active
+  // window by a click on its title bar; the notebook's window.
+  std::string Open() {
+    moltrax_ = std::make_unique<LoadedMoltrax>(dir_, env_);
+    if (!moltrax_->ok()) return {};
+    program_ = std::make_unique<ChildProcess>(std::vector<std::string>{dir_ / "MOLTRAX"}, env_);
+    const std::string settings = x_.WaitForWindow(kSettingsTitle);
+    if (settings.empty()) return {};
+    const std::string titleBar = std::to_string(WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) / 2);
+    if (!x_.Run({"xdotool", "mousemove", "--window", settings, "100", titleBar, "click", "1"})) return {};
+    return x_.WaitForFocus(settings) ? settings : std::string();
+  }
+  // Waits until the program shows a window besides the notebook: the menu
+  // that the keys opened.
+  bool WaitForMenu(const std::string& settings) {
+    for (int attempt = 0; attempt < 400; ++attempt) {
+      std::istringstream windows(
+          x_.Run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(program_->pid())}).value_or(""));
+      for (std::string window; std::getline(windows, window);)
+        if (window != settings) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return false;
+  }
+
+  XServer x_;
+  ProgramDir dir_{{"MOLTRAX", "MLTRXENG.DLL", "MLTRXENG.HLP", "MLTRXHK.BIN", "MLTRXDLL.DLL", "pmvio", "libos2x11.so"}};
+  std::vector<std::string> env_;
+  std::unique_ptr<LoadedMoltrax> moltrax_;
+  SessionGuard sessions_{dir_ / "pmvio"};
+  std::unique_ptr<ChildProcess> program_;
+};
+
 // The "OS/2 fs close" profile is not active: the Test asks first, is told
 // Yes, and starts the four sessions, which the loaded hook lets close.
-TEST(MoltraxOnX, TheTestFromTheMenuStartsTheSessionsAndEachClosesWithNoBoxLeft) {
-  XServer x;
-  if (!x.ok() || ProgramPath("xdotool").empty()) GTEST_SKIP() << "Xvfb or xdotool is missing";
-  ProgramDir dir({"MOLTRAX", "MLTRXENG.DLL", "MLTRXENG.HLP", "MLTRXHK.BIN", "MLTRXDLL.DLL", "pmvio", "libos2x11.so"});
-  std::vector<std::string> env = x.Env();
-  env.push_back("SHELL=/bin/sh");
-  StoreActive(dir, 1, 0);
-  LoadedMoltrax moltrax(dir, env);
-  ASSERT_TRUE(moltrax.ok());
-  SessionGuard sessions(dir / "pmvio");
+TEST_F(NotebookOnX, TheTestFromTheMenuStartsTheSessionsAndEachClosesWithNoBoxLeft) {
+  StoreActive(dir_, 1, 0);
   const std::string recordBefore = ReadFileText(TestRecordPath());
-
-  ChildProcess program({dir / "MOLTRAX"}, env);
-  const std::string settings = x.WaitForWindow(kSettingsTitle);
+  const std::string settings = Open();
   ASSERT_FALSE(settings.empty());
-  // A click on its title bar makes it the active window.
-  const std::string titleBar = std::to_string(WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) / 2);
-  ASSERT_TRUE(x.Run({"xdotool", "mousemove", "--window", settings, "100", titleBar, "click", "1"}));
-  ASSERT_TRUE(x.WaitForFocus(settings));
   // The Actions page; Tab into its Defined list, Tab on to the Active list,
   // whose only line is "OS/2 win close"; Enter opens its menu.
-  ASSERT_TRUE(x.Run({"xdotool", "key", "alt+Next", "Tab", "Tab", "Return"}));
-  std::string menu;
-  for (int attempt = 0; attempt < 400 && menu.empty(); ++attempt) {
-    std::istringstream windows(
-        x.Run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(program.pid())}).value_or(""));
-    for (std::string window; std::getline(windows, window);)
-      if (window != settings) menu = window;
-    if (menu.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
-  ASSERT_FALSE(menu.empty()) << "the Active list's menu did not open";
-  ASSERT_TRUE(x.Run({"xdotool", "key", "t"}));  // ~Test...
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "alt+Next", "Tab", "Tab", "Return"}));
+  ASSERT_TRUE(WaitForMenu(settings)) << "the Active list's menu did not open";
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "t"}));  // ~Test...
 
   // OK to the question, Yes to activating "OS/2 fs close", OK to the
   // final message: each box's default button, by Return.
   for (int box = 0; box < 3; ++box) {
     SCOPED_TRACE(box);
-    const std::string window = x.WaitForWindow(kTestTitle);
+    const std::string window = x_.WaitForWindow(kTestTitle);
     ASSERT_FALSE(window.empty());
-    ASSERT_TRUE(x.WaitForFocus(window));
-    ASSERT_TRUE(x.Run({"xdotool", "key", "Return"}));
-    ASSERT_TRUE(WaitUntilGone(x, kTestTitle, window));
+    ASSERT_TRUE(x_.WaitForFocus(window));
+    ASSERT_TRUE(x_.Run({"xdotool", "key", "Return"}));
+    ASSERT_TRUE(WaitUntilGone(x_, kTestTitle, window));
   }
   const std::string recorded = ReadFileText(TestRecordPath()).substr(recordBefore.size());
   EXPECT_THAT(recorded, ::testing::HasSubstr("result=6 title=" + std::string(kTestTitle) +
@@ -157,7 +197,7 @@ TEST(MoltraxOnX, TheTestFromTheMenuStartsTheSessionsAndEachClosesWithNoBoxLeft) 
   // The sessions in their order, each a window of its own.
   std::vector<std::string> titles;
   std::vector<pid_t> pids;
-  for (const SessionProcess& session : SessionsOfThisTest(dir / "pmvio")) {
+  for (const SessionProcess& session : SessionsOfThisTest(dir_ / "pmvio")) {
     titles.push_back(session.title);
     pids.push_back(session.pid);
   }
@@ -167,26 +207,79 @@ TEST(MoltraxOnX, TheTestFromTheMenuStartsTheSessionsAndEachClosesWithNoBoxLeft) 
     SCOPED_TRACE(titles[i]);
     if (i == 1) {
       // The program ends; the sessions it started live on without it.
-      ASSERT_TRUE(SendDeleteWindow(x.display(), settings));
-      EXPECT_EQ(program.Wait(std::chrono::seconds(20)), 0);
+      ASSERT_TRUE(SendDeleteWindow(x_.display(), settings));
+      EXPECT_EQ(program_->Wait(std::chrono::seconds(20)), 0);
       for (size_t j = i; j < pids.size(); ++j) EXPECT_TRUE(ProcessAlive(pids[j])) << titles[j];
     }
-    const std::string window = x.WaitForWindow(titles[i]);
+    const std::string window = x_.WaitForWindow(titles[i]);
     ASSERT_FALSE(window.empty());
     // Closed while its shell runs: the system's question is answered by the
     // loaded hook, so nothing of that title is left showing.
     for (int attempt = 0; attempt < 400 && ChildrenOf(pids[i]).empty(); ++attempt)
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    ASSERT_TRUE(SendDeleteWindow(x.display(), window));
+    ASSERT_TRUE(SendDeleteWindow(x_.display(), window));
     EXPECT_TRUE(ProcessGone(pids[i]));
-    EXPECT_THAT(WindowsNamed(x, titles[i]), ::testing::IsEmpty());
+    EXPECT_THAT(WindowsNamed(x_, titles[i]), ::testing::IsEmpty());
     constexpr ULONG kQuestionStyle = MB_YESNO | MB_DEFBUTTON2 | MB_WARNING | MB_MOVEABLE;
     EXPECT_THAT(ReadFileText(TestRecordPath()),
                 ::testing::HasSubstr(pm::MessageBoxRecordLine(kQuestionStyle, MBID_YES, titles[i], "")))
         << "answered Yes";
   }
 
-  EXPECT_EQ(StoredActive(dir, PREDEFINED_FS_CLOSE), 1u) << "the activation is kept";
+  EXPECT_EQ(StoredActive(dir_, PREDEFINED_FS_CLOSE), 1u) << "the activation is kept";
+}
+
+// A profile made with New in the Defined list's menu and activated from
+// that menu answers a box of another program at once, with the notebook
+// still open; deactivated from the Active list's menu, it answers no more.
+TEST_F(NotebookOnX, AProfileMadeWithNewAndActivatedAnswersABoxAtOnce) {
+  // A user's line sorts behind the predefined profiles' in either list.
+  const std::string text = "Shall the demo go on?";
+  const std::string settings = Open();
+  ASSERT_FALSE(settings.empty());
+  // The Actions page, Tab into its Defined list, its menu by Enter, ~New...
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "alt+Next", "Tab", "Return"}));
+  ASSERT_TRUE(WaitForMenu(settings)) << "the Defined list's menu did not open";
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "n"}));
+  // The dialog takes the text in its focused field; its default button
+  // "OK" and action "Press button" stay as they are offered.
+  const std::string dialog = x_.WaitForWindow("Create a new action profile");
+  ASSERT_FALSE(dialog.empty());
+  ASSERT_TRUE(x_.WaitForFocus(dialog));
+  ASSERT_TRUE(x_.Run({"xdotool", "type", text}));
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "Return"}));
+  ASSERT_TRUE(WaitUntilGone(x_, "Create a new action profile", dialog));
+  // The keys are the notebook's again: its line, the last, activated from
+  // the Defined list's menu.
+  ASSERT_TRUE(x_.WaitForFocus(settings));
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "End", "Return"}));
+  ASSERT_TRUE(WaitForMenu(settings));
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "a"}));  // ~Activate
+
+  auto box = [&] {
+    std::vector<std::string> argv{BinPath("pmmsgbox"), "--title", "Demo", "--text", text, "--buttons", "okcancel"};
+    return std::make_unique<ChildProcess>(argv, env_);
+  };
+  ASSERT_TRUE(WaitUntilPublished(text, true));
+  EXPECT_EQ(box()->Wait(), MBID_OK);
+  EXPECT_FALSE(program_->Wait(std::chrono::milliseconds(0))) << "the notebook is still open";
+
+  // The activated line went to the Active list with the keys; it is the
+  // last there: De~activate from its menu.
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "End", "Return"}));
+  ASSERT_TRUE(WaitForMenu(settings));
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "a"}));
+  ASSERT_TRUE(WaitUntilPublished(text, false));
+  // Now the box waits for its user, who ends it.
+  auto next = box();
+  const std::string waiting = x_.WaitForWindow("Demo");
+  ASSERT_FALSE(waiting.empty()) << "the box was answered after the deactivation";
+  ASSERT_TRUE(x_.WaitForFocus(waiting));
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "Escape"}));
+  EXPECT_EQ(next->Wait(), MBID_CANCEL);
+
+  ASSERT_TRUE(SendDeleteWindow(x_.display(), settings));
+  EXPECT_EQ(program_->Wait(std::chrono::seconds(20)), 0);
 }
 
 }  // namespace
