@@ -45,6 +45,7 @@ struct InputState {
   std::array<Press, 3> pressed{};
   // The last press, for double clicks.
   int lastButton = 0;
+  HWND lastWindow = NULLHANDLE;
   POINTL lastAt{0, 0};
   ULONG lastTime = 0;
 };
@@ -113,14 +114,18 @@ bool Near(POINTL a, POINTL b, LONG cxValue, LONG cyValue) {
          std::abs(a.y - b.y) <= WinQuerySysValue(HWND_DESKTOP, cyValue);
 }
 
-// A press soon after the last one of the same button, near it.
-bool IsDoubleClick(int button, POINTL at) {
+// A press soon after the last one of the same button, near it, over the
+// same window (whichever holds the capture): a click that closes a menu and
+// one on the window the menu covered are two clicks, not a double click.
+bool IsDoubleClick(int button, POINTL at, HWND under) {
   const ULONG now = Now();
   std::lock_guard guard(Input().mutex);
   InputState& input = Input();
-  const bool dbl = input.lastButton == button && now - input.lastTime <= ULONG(WinQuerySysValue(HWND_DESKTOP, SV_DBLCLKTIME)) &&
+  const bool dbl = input.lastButton == button && input.lastWindow == under &&
+                   now - input.lastTime <= ULONG(WinQuerySysValue(HWND_DESKTOP, SV_DBLCLKTIME)) &&
                    Near(input.lastAt, at, SV_CXDBLCLK, SV_CYDBLCLK);
   input.lastButton = dbl ? 0 : button;  // a third press starts anew
+  input.lastWindow = under;
   input.lastAt = at;
   input.lastTime = now;
   return dbl;
@@ -182,16 +187,22 @@ namespace {
 
 // The window that pointer input at a point goes to: the capture, else the
 // window under it (in top, when the display names the top-level window).
-HWND PointerTarget(HWND top, POINTL desktop) {
-  HWND target = WinQueryCapture(HWND_DESKTOP);
-  if (!target && top) {
+// The window under the pointer, whichever window holds the capture.
+HWND WindowUnder(HWND top, POINTL desktop) {
+  HWND under = NULLHANDLE;
+  if (top) {
     const Window* window = WindowOf(top);
     if (!window) return NULLHANDLE;
     POINTL inTop{desktop.x - window->x, desktop.y - window->y};
-    target = WinWindowFromPoint(top, &inTop, TRUE);
+    under = WinWindowFromPoint(top, &inTop, TRUE);
   }
-  if (!target) target = WinWindowFromPoint(HWND_DESKTOP, &desktop, TRUE);
-  return target == kDesktopHwnd ? NULLHANDLE : target;
+  if (!under) under = WinWindowFromPoint(HWND_DESKTOP, &desktop, TRUE);
+  return under == kDesktopHwnd ? NULLHANDLE : under;
+}
+
+HWND PointerTarget(HWND top, POINTL desktop) {
+  const HWND capture = WinQueryCapture(HWND_DESKTOP);
+  return capture ? capture : WindowUnder(top, desktop);
 }
 
 }  // namespace
@@ -208,7 +219,8 @@ bool RawPointer(HWND top, POINTL desktop, int button, bool down, ULONG keyState)
     std::lock_guard guard(Input().mutex);
     Input().loneKey = 0;  // a key held over a click is no key alone
   }
-  if (button && down && IsDoubleClick(button, desktop)) msg = kButtonMessages[button - 1][0] + 2;  // ...DBLCLK
+  if (button && down && IsDoubleClick(button, desktop, WindowUnder(top, desktop)))
+    msg = kButtonMessages[button - 1][0] + 2;  // ...DBLCLK
   if (!PostInput(target, msg, PointIn(target, desktop), MPFROM2SHORT(0, keyState))) return false;
   Gesture(target, desktop, button, down);
   return true;

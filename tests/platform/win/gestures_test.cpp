@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "os2.h"
@@ -63,6 +64,47 @@ TEST(Gestures, MotionStartDecidesForEveryWindow) {
     WinDestroyWindow(hwnd);
   }
   WinDestroyWindow(top);
+  WinDestroyMsgQueue(hmq);
+  WinTerminate(hab);
+}
+
+// Presses of button 1 on two windows side by side, and what each window got.
+MRESULT EXPENTRY Pressed(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  const std::string name = std::to_string(WinQueryWindowUShort(hwnd, QWS_ID));
+  if (msg == WM_BUTTON1DOWN) g_seen.push_back(name + " down");
+  if (msg == WM_BUTTON1DBLCLK) g_seen.push_back(name + " dblclk");
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+// A second press soon and near is a double click only on the window that got
+// the first: a press on the window beside it, or on the window left under
+// the pointer when the first one went away (a menu closed by the click), is
+// a press of its own.
+TEST(Gestures, ADoubleClickIsTwoPressesOnOneWindow) {
+  HAB hab = WinInitialize(0);
+  HMQ hmq = WinCreateMsgQueue(hab, 0);
+  ASSERT_TRUE(WinRegisterClass(hab, "GesturesPressed", Pressed, 0, 0));
+  auto window = [](LONG x, USHORT id) {
+    return WinCreateWindow(HWND_DESKTOP, "GesturesPressed", "", WS_VISIBLE, x, 100, 50, 50, NULLHANDLE, HWND_TOP, id,
+                           nullptr, nullptr);
+  };
+  const HWND left = window(100, 1), right = window(150, 2);
+  auto press = [&](LONG x) {
+    PmInputMouse(WM_BUTTON1DOWN, x, 120);
+    PmInputMouse(WM_BUTTON1UP, x, 120);
+    QMSG qmsg;
+    while (WinPeekMsg(hab, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &qmsg);
+    return std::exchange(g_seen, {});
+  };
+  EXPECT_THAT(press(149), testing::ElementsAre("1 down"));
+  EXPECT_THAT(press(150), testing::ElementsAre("2 down"));   // beside it, as near as can be
+  EXPECT_THAT(press(150), testing::ElementsAre("2 dblclk"));  // the same window again
+  const HWND above = window(140, 3);
+  EXPECT_THAT(press(160), testing::ElementsAre("3 down"));
+  WinDestroyWindow(above);
+  EXPECT_THAT(press(160), testing::ElementsAre("2 down"));
+  WinDestroyWindow(left);
+  WinDestroyWindow(right);
   WinDestroyMsgQueue(hmq);
   WinTerminate(hab);
 }
