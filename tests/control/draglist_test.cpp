@@ -8,10 +8,13 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +23,7 @@
 #include "mclb.h"
 #include "os2.h"
 #include "test_env.h"
+#include "x_server.h"
 
 namespace {
 
@@ -403,6 +407,34 @@ TEST_F(DragList, OnlyALineIsDraggedAndOnlyASelectedOneDropped) {
   EXPECT_THAT(Lines(b_), IsEmpty());
   EXPECT_THAT(g_notes, IsEmpty());
   EXPECT_EQ(Pointer(), kArrow);
+}
+
+// On an X server, with its own input: a line pressed with button 3 (PM's
+// button 2) in the Defined list of the Actions page and released over the
+// Active list activates its profile.
+TEST(DragListOnX, ALineDraggedToTheActiveListIsActivated) {
+  XServer x;
+  if (!x.ok()) GTEST_SKIP() << "Xvfb cannot be started";
+  ChildProcess page({BinPath("draglist_page_child"), Os2Path(BinPath("MLTRXENG.DLL"))}, x.Env());
+  std::map<std::string, std::pair<std::string, std::string>> lines;
+  for (int i = 0; i < 2; ++i) {
+    const std::optional<std::string> line = page.ReadLine();
+    ASSERT_TRUE(line);
+    char name[16] = "";
+    long px = 0, py = 0;
+    ASSERT_EQ(std::sscanf(line->c_str(), "%15s %ld %ld", name, &px, &py), 3) << *line;
+    lines[name] = {std::to_string(px), std::to_string(py)};
+  }
+  // The page's window is mapped before the pointer goes there.
+  ASSERT_TRUE(x.Run({"xdotool", "search", "--sync", "--onlyvisible", "--classname", "draglist_page_child"}));
+  const auto& [fx, fy] = lines["defined"];
+  const auto& [tx, ty] = lines["active"];
+  ASSERT_TRUE(x.Run({"xdotool", "mousemove", fx, fy, "mousedown", "3"}));
+  ASSERT_TRUE(x.Run({"xdotool", "mousemove", std::to_string(std::stol(fx) + 20), fy}));
+  ASSERT_TRUE(x.Run({"xdotool", "mousemove", tx, ty}));
+  ASSERT_TRUE(x.Run({"xdotool", "mouseup", "3"}));
+  EXPECT_TRUE(page.WaitForLine("activated", std::chrono::seconds(40)));
+  EXPECT_EQ(page.Wait(), 0);
 }
 
 // A window that cannot be subclassed is left alone.
