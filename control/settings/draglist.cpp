@@ -181,8 +181,8 @@ void Drop(HWND hwnd, PDRAGLISTDATA p, LONG y) {
   WinEnableWindowUpdate(hwndTarget, FALSE);
   LONG lNew = LIT_NONE;
   if (usOperation != DROP_REMOVE) {
-    lNew = SHORT1FROMMR(WinSendMsg(hwndTarget, LM_INSERTITEM, MPFROMSHORT(InsertionIndex(p->usPosition, lPoint)),
-                                   text.data()));
+    const LONG lAt = InsertionIndex(p->usPosition, lPoint);
+    lNew = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(hwndTarget, LM_INSERTITEM, MPFROMSHORT(lAt), text.data())));
     WinSendMsg(hwndTarget, LM_SETITEMHANDLE, MPFROMSHORT(lNew), handle);
   }
   if (usOperation == DROP_MOVE && !same) Notify(hwnd, DLN_MOVEDOUT, hwndTarget);

@@ -310,15 +310,16 @@ TEST_F(ActionsPage, DraggingALineBetweenTheListsActivatesAndDeactivatesIt) {
   const PActionPrf pPrf = Add(User("Move me?"));
   Add(User("Stay?", 1));
   Open();
-  EXPECT_THAT(DragWithButton2(hab_, LinePoint(IDC_DEFINED_LIST, 0),
-                              {LinePoint(IDC_DEFINED_LIST, 0), Centre(IDC_ACTIONS_UNDO), LinePoint(IDC_ACTIVE_LIST, 1)}),
-              ElementsAre(9001, 9002, 9000));
+  const std::vector<POINTL> way = {LinePoint(IDC_DEFINED_LIST, 0), Centre(IDC_ACTIONS_UNDO),
+                                   LinePoint(IDC_ACTIVE_LIST, 1)};
+  EXPECT_THAT(DragWithButton2(hab_, LinePoint(IDC_DEFINED_LIST, 0), way), ElementsAre(9001, 9002, 9000));
   EXPECT_EQ(ULONG{pPrf->fActive}, 1u);
   EXPECT_THAT(Lines(IDC_DEFINED_LIST), IsEmpty());
   EXPECT_THAT(Lines(IDC_ACTIVE_LIST), ElementsAre("Move me?|Yes|Press button", "Stay?|Yes|Press button"));
   EXPECT_EQ(Selected(IDC_ACTIVE_LIST), 0);
   const HWND focus = WinQueryFocus(HWND_DESKTOP);
-  EXPECT_TRUE(focus == List(IDC_ACTIVE_LIST) || WinIsChild(focus, List(IDC_ACTIVE_LIST))) << "the focus follows the line";
+  EXPECT_TRUE(focus == List(IDC_ACTIVE_LIST) || WinIsChild(focus, List(IDC_ACTIVE_LIST)))
+      << "the focus follows the line";
   EXPECT_THAT(g_seen, ElementsAre("apply"));
 
   EXPECT_THAT(DragWithButton2(hab_, LinePoint(IDC_ACTIVE_LIST, 0), {LinePoint(IDC_ACTIVE_LIST, 0)}),
@@ -347,8 +348,8 @@ TEST_F(ActionsPage, AClickOfButtonTwoOpensTheMenuOfTheLineUnderIt) {
     Drain();
     const HWND menu = Menu(IDM_ACTIVE_MENU);
     EXPECT_TRUE(WinIsWindowVisible(menu)) << line;
-    const bool deleteEnabled =
-        !SHORT1FROMMR(WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(IDM_DELETE_ACTIVE, FALSE), MPFROMSHORT(MIA_DISABLED)));
+    const bool deleteEnabled = !SHORT1FROMMR(
+        WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(IDM_DELETE_ACTIVE, FALSE), MPFROMSHORT(MIA_DISABLED)));
     EXPECT_EQ(deleteEnabled, line == 1) << line << ": only the user profile can be deleted";
     EXPECT_EQ(Selected(IDC_ACTIVE_LIST), line == 2 ? LIT_NONE : line) << line;
     WinSendMsg(menu, WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY, 1, 0), MPFROM2SHORT(0, VK_ESC));

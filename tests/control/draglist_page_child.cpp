@@ -18,7 +18,8 @@ namespace {
 constexpr ULONG kTimer = 1, kTick = 100, kMostTicks = 300;
 
 PActionPrf Add(PActionPrfList pList, const std::string& text, ULONG fActive) {
-  const Bytes bytes = TemplateBytes(Rec{static_cast<ULONG>(29 + text.size()), MBID_YES, ACTION_PRESS, fActive, 0, 0, 0, text});
+  const Bytes bytes =
+      TemplateBytes(Rec{static_cast<ULONG>(29 + text.size()), MBID_YES, ACTION_PRESS, fActive, 0, 0, 0, text});
   return AppendActionPrf(pList, reinterpret_cast<const ActionPrf*>(bytes.data()));
 }
 

@@ -56,7 +56,8 @@ MRESULT EXPENTRY OwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       g_notes.push_back("contextmenu " + std::to_string(id) + " " + std::to_string(SHORT(SHORT1FROMMP(mp2))));
       return MRFROMLONG(TRUE);
     default:
-      if (names.contains(code)) g_notes.push_back(names.at(code) + " " + std::to_string(id) + " " + IdOf(HWNDFROMMP(mp2)));
+      if (names.contains(code))
+        g_notes.push_back(names.at(code) + " " + std::to_string(id) + " " + IdOf(HWNDFROMMP(mp2)));
       return nullptr;
   }
 }
@@ -105,12 +106,12 @@ class DragList : public ::testing::Test {
   void Fill(HWND hwnd, const std::vector<std::string>& lines) {
     WinSendMsg(hwnd, LM_DELETEALL, nullptr, nullptr);
     for (const std::string& line : lines) {
-      const SHORT i = SHORT1FROMMR(WinSendMsg(hwnd, LM_INSERTITEM, MPFROMSHORT(LIT_END), const_cast<char*>(line.c_str())));
+      const SHORT i =
+          SHORT1FROMMR(WinSendMsg(hwnd, LM_INSERTITEM, MPFROMSHORT(LIT_END), const_cast<char*>(line.c_str())));
       WinSendMsg(hwnd, LM_SETITEMHANDLE, MPFROMSHORT(i), MPFROMLONG(0x100 + i));  // handles travel with lines
     }
   }
-  // The lines, each with its item handle's last digits when it is not its
-  // own (it came from elsewhere), selected ones marked with '*'.
+  // The lines, columns joined by '|', the selected one marked with '*'.
   std::vector<std::string> Lines(HWND hwnd) {
     std::vector<std::string> lines;
     const SHORT count = SHORT1FROMMR(WinSendMsg(hwnd, LM_QUERYITEMCOUNT, nullptr, nullptr));

@@ -421,7 +421,8 @@ TEST_F(SettingsWindow, AProfileActivatedFromItsMenuAnswersABoxAtOnce) {
 // once; dragged back, the next box goes unanswered.
 TEST_F(SettingsWindow, AProfileDraggedToTheActiveListAnswersABoxAtOnce) {
   const std::string text = "Close the dragged demo?";
-  const Bytes record = TemplateBytes(Rec{static_cast<ULONG>(29 + text.size()), MBID_YES, ACTION_PRESS, 0, 0, 0, 0, text});
+  const Bytes record =
+      TemplateBytes(Rec{static_cast<ULONG>(29 + text.size()), MBID_YES, ACTION_PRESS, 0, 0, 0, 0, text});
   ASSERT_NE(AppendActionPrf(data_.pActionPrfList, reinterpret_cast<const ActionPrf*>(record.data())), nullptr);
   auto list = [this](USHORT id) { return WinWindowFromID(Page(IDD_ACTIONS_PAGE), id); };
   auto count = [&](USHORT id) { return SHORT1FROMMR(WinSendMsg(list(id), LM_QUERYITEMCOUNT, nullptr, nullptr)); };
