@@ -11,6 +11,7 @@
 // ends with a NUL inside its cb.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 
 #include "actionprf.h"
@@ -62,15 +63,51 @@ inline ActionPrfWalk MeasureActionPrfList(const ActionPrfList* pList) {
   return WalkActionPrfList(pList, [](const ActionPrf*, ULONG) { return true; });
 }
 
+// A box text prepared for many compares: its length with the NUL, and its
+// first and last eight bytes (the NUL included) as two words. Two word
+// compares settle most records without a call: they cover the whole text when
+// it is at most 16 bytes long with its NUL, and texts that differ usually do
+// so at their start or in their length (which moves the NUL).
+class ActionPrfTextKey {
+ public:
+  explicit ActionPrfTextKey(PCSZ pszText)
+      : pszText_(pszText), cbText_(static_cast<ULONG>(std::strlen(pszText)) + 1) {
+    if (cbText_ >= sizeof(std::uint64_t)) {
+      head_ = Word(pszText);
+      tail_ = Word(pszText + cbText_ - sizeof(std::uint64_t));
+    }
+  }
+  // Whether the record's text area of cbArea bytes at pchArea starts with
+  // the text and its NUL.
+  bool Matches(const CHAR* pchArea, ULONG cbArea) const {
+    if (cbArea < cbText_) return false;
+    if (cbText_ < sizeof(std::uint64_t)) return std::memcmp(pchArea, pszText_, cbText_) == 0;
+    if (Word(pchArea) != head_ || Word(pchArea + cbText_ - sizeof(std::uint64_t)) != tail_) return false;
+    return cbText_ <= 2 * sizeof(std::uint64_t) || std::memcmp(pchArea, pszText_, cbText_) == 0;
+  }
+
+ private:
+  static std::uint64_t Word(const CHAR* pch) {
+    std::uint64_t word;
+    std::memcpy(&word, pch, sizeof word);
+    return word;
+  }
+
+  PCSZ pszText_;
+  ULONG cbText_;
+  std::uint64_t head_ = 0;
+  std::uint64_t tail_ = 0;
+};
+
 // The first active, not deleted profile whose text is exactly pszText (the
-// recognition hook's match). The text's length is taken once, so each record
-// costs a bounded compare that stops at the first differing byte.
+// recognition hook's match). The text is prepared once, so each record costs
+// two word compares and, only when both agree on a text longer than 16
+// bytes, a bounded compare of the whole.
 inline const ActionPrf* FindActiveActionPrf(const ActionPrfList* pList, PCSZ pszText) {
-  const ULONG cbText = static_cast<ULONG>(std::strlen(pszText)) + 1;
+  const ActionPrfTextKey key(pszText);
   const ActionPrf* pMatch = nullptr;
   WalkActionPrfList(pList, [&](const ActionPrf* pPrf, ULONG) {
-    if (pPrf->fActive && !pPrf->fDeleted && pPrf->cb - ACTIONPRF_FIXEDCB >= cbText &&
-        std::memcmp(pPrf->szMessage, pszText, cbText) == 0)
+    if (pPrf->fActive && !pPrf->fDeleted && key.Matches(pPrf->szMessage, pPrf->cb - ACTIONPRF_FIXEDCB))
       pMatch = pPrf;
     return pMatch == nullptr;
   });

@@ -8,6 +8,12 @@
 
 namespace {
 
+// The exit statuses the usage lists after its options, written at build
+// time from the help source's exit status panel.
+constexpr char kUsageExitStatus[] =
+#include "usage_exit_status.inc"
+    ;
+
 // The first picture of the Session page's status icon, which the program
 // replaces at once: one pel, black.
 constexpr const char* kPlaceholderRows[] = {"#"};
@@ -76,22 +82,25 @@ constexpr OS2DLGITEM kActionsItems[] = {
 constexpr OS2DLGTEMPLATE kActionsPage = {kPageStyle, 0, "", 0, 0, 205, 190, 437, nullptr, OS2_ITEMS(kActionsItems)};
 
 // 576: the action profile dialog; its title is set by the program. Each
-// combo box's height holds its field and the list dropped below it.
+// combo box is as tall as its field: its list drops down as a window of its
+// own, so no rectangle of the template reaches over the push buttons (a
+// combo box paints and takes the clicks of all of its rectangle). The title
+// bar takes the top of the frame, above the first label.
 constexpr ULONG kComboBoxStyle = WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST;
 constexpr ULONG kEntryFieldStyle = WS_VISIBLE | WS_TABSTOP | ES_AUTOSCROLL | ES_MARGIN;
 constexpr OS2DLGITEM kProfileItems[] = {
-    {WC_STATIC, "Message text", WS_VISIBLE | SS_TEXT, 5, 66, 270, 8, 65535, nullptr, 0},
-    {WC_ENTRYFIELD, "", kEntryFieldStyle, 7, 53, 266, 8, 577, nullptr, 0},
-    {WC_STATIC, "Pushbutton", kText, 5, 38, 130, 8, 65535, nullptr, 0},
-    {WC_COMBOBOX, "", kComboBoxStyle, 5, 8, 130, 27, 578, nullptr, 0},
-    {WC_STATIC, "Action to take", kText, 140, 38, 130, 8, 65535, nullptr, 0},
-    {WC_COMBOBOX, "", kComboBoxStyle, 140, 8, 130, 27, 579, nullptr, 0},
+    {WC_STATIC, "Message text", WS_VISIBLE | SS_TEXT, 5, 70, 270, 8, 65535, nullptr, 0},
+    {WC_ENTRYFIELD, "", kEntryFieldStyle, 7, 58, 266, 8, 577, nullptr, 0},
+    {WC_STATIC, "Pushbutton", kText, 5, 42, 130, 8, 65535, nullptr, 0},
+    {WC_COMBOBOX, "", kComboBoxStyle, 5, 24, 130, 16, 578, nullptr, 0},
+    {WC_STATIC, "Action to take", kText, 140, 42, 130, 8, 65535, nullptr, 0},
+    {WC_COMBOBOX, "", kComboBoxStyle, 140, 24, 130, 16, 579, nullptr, 0},
     {WC_BUTTON, "~OK", kPushButton | BS_DEFAULT, 5, 4, 55, 14, 580, nullptr, 0},
     {WC_BUTTON, "~Cancel", kPushButton, 65, 4, 55, 14, 581, nullptr, 0},
     {WC_BUTTON, "Help", kPushButton, 125, 4, 55, 14, 582, nullptr, 0},
 };
 constexpr OS2DLGTEMPLATE kProfileDialog = {WS_VISIBLE | kPageStyle | FS_DLGBORDER, FCF_TITLEBAR | FCF_SYSMENU, "",
-                                           0, 0, 280, 80, 437, nullptr, OS2_ITEMS(kProfileItems)};
+                                           0, 0, 280, 92, 437, nullptr, OS2_ITEMS(kProfileItems)};
 
 }  // namespace
 
@@ -157,13 +166,7 @@ OS2_RESOURCES(
                 "/Quiet\r \xFA no notification beeps in batch mode\r/Status\r \xFA determine if "
                 "Moltrax! is active\r/? or /Help\r \xFA show this help\r"),
     OS2_MESSAGE(772, "\rOnly uppercase characters of the parameters are required."),
-    OS2_MESSAGE(773,
-                "\r\rExit status:\r0 done\r1 cannot unload\r5 already active (/Load), not active (/Unload)\r"
-                "10 no Presentation Manager\r11 settings cannot be read\r12 program directory unusable\r"
-                "13 no resource library\r14 named objects unusable\r20 hook host cannot be started\r"
-                "21 hook host did not report\r22 another load under way\r23 load failed\r"
-                "24 another /Initialize is loading\r30 settings already open\r31 settings window failed\r"
-                "87 invalid parameter\r187 not active (/Status)\r130, 143 ended by a signal"),
+    OS2_MESSAGE(773, kUsageExitStatus),
     // Titles of the result boxes.
     OS2_MESSAGE(784, "Initializing Moltrax!"),
     OS2_MESSAGE(785, "Querying Moltrax! status"),
@@ -224,6 +227,10 @@ OS2_RESOURCES(
                 "Moltrax! is not active. You must first activate Moltrax! before testing the "
                 "predefined action profiles for closing text sessions."),
     OS2_MESSAGE(826, "\rThe following text session(s) could not be started:\r\r"),
+    // The action profile dialog's profile found no room in the profile list.
+    OS2_MESSAGE(827,
+                "There is no room left in the action profile list. The profile is not stored.\r"
+                "Profiles you delete give their room back when Moltrax! is started the next time."),
 
     OS2_RESOURCE(RT_MENU, 592, kDefinedMenu),
     OS2_RESOURCE(RT_MENU, 608, kActiveMenu),

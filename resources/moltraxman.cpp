@@ -1,7 +1,10 @@
 // moltraxman: writes the manual page moltrax(1) from the source of the help
-// library MLTRXENG.HLP, so that the help window and the manual say the same.
+// library MLTRXENG.HLP, so that the help window and the manual say the same;
+// and, with --usage-exit-status, the exit statuses that MOLTRAX /? lists
+// after its options, as a C string literal for the resource library.
 //
 //   moltraxman SOURCE OUTPUT
+//   moltraxman --usage-exit-status SOURCE OUTPUT
 //
 // Which panels make which section of the manual is this file's layout. In
 // the sections that list terms (options, exit statuses, files, variables,
@@ -10,6 +13,7 @@
 // one that lacks a panel or heading the layout names, is reported as
 // "SOURCE: error: ..." on standard error, nothing is written and the exit
 // status is 1, so that the build fails.
+#include <cctype>
 #include <iostream>
 #include <span>
 #include <sstream>
@@ -163,22 +167,67 @@ std::string Manual(const Library& library) {
   return out.str();
 }
 
+// The usage's list of exit statuses: each status of the exit status panel
+// on a line of its own, its term and the first sentence of its text, begun
+// in lower case ("0 done", "13 no resource library"), after the heading the
+// usage text has always had. Lines end in "\r", the line break of the
+// system's message texts.
+std::string UsageExitStatus(const Library& library) {
+  std::string text = "\r\rExit status:";
+  for (const Block& block : BlocksOf(PanelNamed(library, kExitStatus), nullptr, false)) {
+    if (block.kind != BlockKind::kListItem) continue;
+    const std::string item = TextOf(block);
+    const size_t colon = item.find(": ");
+    if (colon == std::string::npos) throw LayoutError("the exit status \"" + item + "\" has no \": \"");
+    std::string sentence = item.substr(colon + 2);
+    sentence = sentence.substr(0, sentence.find(". "));
+    if (!sentence.empty() && sentence.back() == '.') sentence.pop_back();
+    // "Done" reads "done"; "MLTRXHK.BIN" and "/Load" stay as they are.
+    if (sentence.size() > 1 && std::isupper(static_cast<unsigned char>(sentence[0])) &&
+        std::islower(static_cast<unsigned char>(sentence[1])))
+      sentence[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(sentence[0])));
+    text += "\r" + item.substr(0, colon) + " " + sentence;
+  }
+  return text;
+}
+
+// Bytes as a C string literal: printable ASCII as it is, every other byte
+// as a three-digit octal escape, which no following character can extend.
+std::string CStringLiteral(std::string_view bytes) {
+  std::string out = "\"";
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte >= 0x20 && byte < 0x7F) {
+      out += c;
+    } else {
+      const char octal[] = {'\\', static_cast<char>('0' + (byte >> 6)), static_cast<char>('0' + ((byte >> 3) & 7)),
+                            static_cast<char>('0' + (byte & 7))};
+      out.append(octal, sizeof octal);
+    }
+  }
+  return out + "\"\n";
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc != 3) {
-    std::cerr << "usage: moltraxman SOURCE OUTPUT\n";
+  const bool usage = argc == 4 && std::string_view(argv[1]) == "--usage-exit-status";
+  if (argc != 3 && !usage) {
+    std::cerr << "usage: moltraxman [--usage-exit-status] SOURCE OUTPUT\n";
     return 2;
   }
-  const std::string sourcePath = argv[1], outputPath = argv[2];
+  const std::string sourcePath = argv[argc - 2], outputPath = argv[argc - 1];
   const std::optional<Library> library = help::ReadHelpSourceFile(sourcePath);
   if (!library) return 1;
-  std::string manual;
+  std::string output;
   try {
-    manual = Manual(*library);
+    output = usage ? CStringLiteral(UsageExitStatus(*library)) : Manual(*library);
   } catch (const LayoutError& fault) {
     std::cerr << sourcePath << ": error: " << fault.what() << '\n';
     return 1;
   }
-  return help::WriteToolOutput(outputPath, manual) ? 0 : 1;
+  return help::WriteToolOutput(outputPath, output) ? 0 : 1;
 }

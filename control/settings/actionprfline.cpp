@@ -1,6 +1,7 @@
 #include "actionprfline.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -11,8 +12,6 @@ namespace {
 
 constexpr ULONG kNameSize = 64;
 constexpr CHAR kPredefinedMark = 0x10;
-constexpr ULONG kButtonNames = 320;  // + button id - 1
-constexpr ULONG kActionNames = 336;  // + action
 
 // Appends text to the line, cut to leave room for cchKeep more characters
 // and the NUL.
@@ -24,12 +23,22 @@ void Append(PSZ pszLine, ULONG& cch, std::string_view text, ULONG cchKeep) {
   pszLine[cch] = '\0';
 }
 
+// The name of a button or an action; a stored value that no name stands for
+// shows as its number, never as some other string of the library.
+void LoadName(HAB hab, HMODULE hmodResource, ULONG ulValue, ULONG ulFirstValue, ULONG ulLastValue, ULONG ulFirstName,
+              PSZ pszName) {
+  if (ulValue < ulFirstValue || ulValue > ulLastValue)
+    std::snprintf(pszName, kNameSize, "%lu", static_cast<unsigned long>(ulValue));
+  else
+    LoadResText(RESTEXT_STRING, hab, hmodResource, ulFirstName + ulValue - ulFirstValue, pszName, kNameSize);
+}
+
 }  // namespace
 
 void BuildActionPrfLine(HAB hab, HMODULE hmodResource, const ActionPrf* pPrf, PSZ pszLine) {
   CHAR szLabel[kNameSize] = "", szButton[kNameSize], szAction[kNameSize];
-  LoadResText(RESTEXT_STRING, hab, hmodResource, kButtonNames + pPrf->ulButtonId - 1, szButton, sizeof szButton);
-  LoadResText(RESTEXT_STRING, hab, hmodResource, kActionNames + pPrf->ulAction, szAction, sizeof szAction);
+  LoadName(hab, hmodResource, pPrf->ulButtonId, 1, kButtonIdLast, kButtonNameFirst, szButton);
+  LoadName(hab, hmodResource, pPrf->ulAction, 0, kActionLast, kActionNameFirst, szAction);
   if (pPrf->fPredefined)
     LoadResText(RESTEXT_STRING, hab, hmodResource, pPrf->ulPredefinedId, szLabel, sizeof szLabel);
   const std::string_view sep(&kActionPrfLineSeparator, 1);

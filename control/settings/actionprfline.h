@@ -12,6 +12,13 @@ inline constexpr CHAR kActionPrfLineSeparator = 0x7F;
 // for it is cut so that the button and action columns still fit.
 inline constexpr ULONG kActionPrfLineSize = 1900;
 
+// The names of the push buttons (ids 1 to kButtonIdLast) and of the actions
+// (0 to kActionLast): strings of the resource library, in that order.
+inline constexpr ULONG kButtonNameFirst = 320;  // the name of button id 1
+inline constexpr ULONG kButtonIdLast = 9;
+inline constexpr ULONG kActionNameFirst = 336;
+inline constexpr ULONG kActionLast = ACTION_DISABLE;
+
 // Builds the line of a profile into pszLine (kActionPrfLineSize bytes).
 void BuildActionPrfLine(HAB hab, HMODULE hmodResource, const ActionPrf* pPrf, PSZ pszLine);
 

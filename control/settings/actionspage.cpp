@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "actionprfdlg.h"
 #include "actionprflist.h"
 #include "actionprfline.h"
 #include "actionprfwalk.h"
@@ -122,6 +123,18 @@ void Command(HWND hwnd, PageData* page, USHORT usCommand) {
       CreatePredefinedActionPrfs(WinQueryAnchorBlock(hwnd), page->pProfileData);
       WinSendMsg(hwnd, WMU_INITCONTROLS, nullptr, nullptr);
       Apply(hwnd);
+      return;
+    case IDM_NEW:
+    case IDM_EDIT_DEFINED:
+    case IDM_COPY:
+    case IDM_EDIT_ACTIVE:
+      // The dialog has changed the list and its lines when the user confirmed;
+      // the change is stored at the end even over a damaged stored list.
+      if (EditActionPrf(hwnd, hmod, usCommand, usCommand == IDM_EDIT_ACTIVE ? IDC_ACTIVE_LIST : IDC_DEFINED_LIST,
+                        ListOf(page), FALSE) == IDC_PRF_OK) {
+        page->pProfileData->fActionPrfListChanged = TRUE;
+        Apply(hwnd);
+      }
       return;
     case IDM_ACTIVATE:
       MoveActionPrfLine(hwnd, hmod, IDC_DEFINED_LIST, IDC_ACTIVE_LIST);

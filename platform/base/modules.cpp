@@ -1,6 +1,7 @@
 // Modules: ELF shared objects loaded by OS/2 name, with per-process 32-bit
 // handles. Module 0 (NULLHANDLE) is the executable.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <link.h>
 #include <strings.h>
@@ -25,7 +26,7 @@ constexpr char kExportTableSymbol[] = "Os2ExportTable";
 
 struct Module {
   void* library;         // one dlopen reference, held by the table
-  std::string hostPath;  // the file, symbolic links resolved
+  std::string hostPath;  // the file as it was loaded or found; its links are resolved when it is asked for
   ULONG loads;           // DosLoadModule calls not freed yet
   bool linked;           // found loaded without DosLoadModule: stays for the process
 };
@@ -42,7 +43,16 @@ ModuleTable& Table() {
   return *table;
 }
 
+// The file's path with symbolic links resolved. The kernel names a file it
+// has opened by that path, so one open and one look at its descriptor take
+// the place of a look at every component; realpath is the way without /proc.
 std::string RealPath(const std::string& path) {
+  if (const int fd = open(path.c_str(), O_PATH | O_CLOEXEC); fd >= 0) {
+    char named[PATH_MAX];
+    const ssize_t cch = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), named, sizeof named);
+    close(fd);
+    if (cch > 0 && cch < static_cast<ssize_t>(sizeof named) && named[0] == '/') return std::string(named, cch);
+  }
   char resolved[PATH_MAX];
   return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
@@ -165,13 +175,19 @@ bool HasModuleName(const std::string& hostPath, const char* name) {
   return strcasecmp(stem.c_str(), name) == 0 || strcasecmp(file.c_str(), name) == 0;
 }
 
+// The module's file, symbolic links resolved. Only a module whose name is
+// asked for pays for that: most are loaded for their resources and freed.
 std::optional<std::string> HostPathOf(HMODULE hmod) {
   if (hmod == NULLHANDLE) return RealPath("/proc/self/exe");
-  ModuleTable& table = Table();
-  std::lock_guard guard(table.lock);
-  auto it = table.modules.find(hmod);
-  if (it == table.modules.end()) return std::nullopt;
-  return it->second.hostPath;
+  std::string hostPath;
+  {
+    ModuleTable& table = Table();
+    std::lock_guard guard(table.lock);
+    auto it = table.modules.find(hmod);
+    if (it == table.modules.end()) return std::nullopt;
+    hostPath = it->second.hostPath;
+  }
+  return RealPath(hostPath);
 }
 
 }  // namespace
@@ -189,7 +205,7 @@ extern "C" APIRET APIENTRY DosLoadModule(PSZ pszName, ULONG cbName, PCSZ pszModn
     ReportFailingObject(pszName, cbName, pszModname);
     return ERROR_BAD_EXE_FORMAT;
   }
-  *phmod = Register(library, RealPath(*file), true);
+  *phmod = Register(library, *file, true);
   return NO_ERROR;
 }
 
@@ -237,7 +253,7 @@ extern "C" APIRET APIENTRY DosQueryModuleHandle(PCSZ pszModname, PHMODULE phmod)
     if (!HasModuleName(path, pszModname)) continue;
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
     if (!library) continue;
-    *phmod = Register(library, RealPath(path), false);
+    *phmod = Register(library, path, false);
     return NO_ERROR;
   }
   return ERROR_MOD_NOT_FOUND;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bitset>
 #include <cctype>
 #include <cstdlib>
 #include <vector>
@@ -85,6 +86,9 @@ std::optional<std::string> FindIgnoringCase(const std::string& directory, const 
 // disk; from the first one that does not exist in any case, the rest is kept
 // as given, so that a new file can be named.
 std::string ResolveOnDisk(const std::string& root, const Components& parts) {
+  // A path that exists as given exists so in every component: one look
+  // settles it.
+  if (std::string exact = JoinHost(root, parts); Exists(exact)) return exact;
   std::string path = root;
   bool matching = true;
   for (const std::string& part : parts) {
@@ -109,6 +113,22 @@ bool IsUnder(std::string_view path, const std::string& root) {
   size_t length = PrefixLength(root);
   return path.substr(0, length) == std::string_view(root).substr(0, length) &&
          (path.size() == length || path[length] == '/');
+}
+
+// The drives below Z: that an environment variable names, from one pass over
+// the environment: most are not mapped, and a look-up of each would read the
+// whole environment once per letter.
+std::bitset<kDriveCount> NamedDrives() {
+  static constexpr std::string_view kPrefix = "OS2_DRIVE_";
+  std::bitset<kDriveCount> drives;
+  for (char** entry = environ; entry && *entry; ++entry) {
+    const std::string_view variable(*entry);
+    if (variable.size() <= kPrefix.size() + 1 || !variable.starts_with(kPrefix) || variable[kPrefix.size() + 1] != '=')
+      continue;
+    const char letter = variable[kPrefix.size()];
+    if (letter >= 'A' && letter < 'A' + kRootDrive) drives.set(static_cast<size_t>(letter - 'A'));
+  }
+  return drives;
 }
 
 }  // namespace
@@ -155,7 +175,9 @@ std::string Os2PathFromHost(std::string_view hostPath) {
   path = NormalizeHost(path.append(hostPath));
   int best = kRootDrive;
   std::string bestRoot = "/";
+  const std::bitset<kDriveCount> named = NamedDrives();
   for (int drive = 0; drive < kRootDrive; ++drive) {
+    if (!named.test(static_cast<size_t>(drive))) continue;
     std::optional<std::string> root = DriveRoot(drive);
     if (root && IsUnder(path, *root) && PrefixLength(*root) > PrefixLength(bestRoot)) {
       best = drive;

@@ -62,8 +62,25 @@ void InitMutex(void* area) {
   pthread_mutexattr_destroy(&attr);
 }
 
+// The calling thread's id, asked of the kernel once per thread rather than at
+// every request, release and close of a mutex (the C library does not keep
+// it). The child of a fork is a new thread that inherits the forking
+// thread's copy, so the child forgets it.
+thread_local pid_t t_tid = 0;
+
+void ForgetTidInChild() { t_tid = 0; }
+
+pid_t CurrentTid() {
+  if (t_tid == 0) {
+    static std::once_flag registered;
+    std::call_once(registered, [] { pthread_atfork(nullptr, nullptr, ForgetTidInChild); });
+    t_tid = gettid();
+  }
+  return t_tid;
+}
+
 void TakeOwnership(MutexState& state, bool ownerDied) {
-  state.ownerTid = gettid();
+  state.ownerTid = CurrentTid();
   state.requests = ownerDied ? 1 : state.requests + 1;
 }
 
@@ -133,7 +150,7 @@ class SemaphoreTable {
     std::lock_guard guard(mutex_);
     auto it = byHandle_.find(handle);
     if (it == byHandle_.end() || it->second.hold->kind() != kind) return ERROR_INVALID_HANDLE;
-    if (kind == ObjectKind::MutexSem && MutexOf(*it->second.hold).ownerTid == gettid())
+    if (kind == ObjectKind::MutexSem && MutexOf(*it->second.hold).ownerTid == CurrentTid())
       return ERROR_SEM_BUSY;
     if (--it->second.opens > 0) return NO_ERROR;
     released = std::move(it->second.hold);
@@ -301,7 +318,7 @@ APIRET APIENTRY DosReleaseMutexSem(HMTX hmtx) {
   auto hold = Semaphores().Get(hmtx, ObjectKind::MutexSem);
   if (!hold) return ERROR_INVALID_HANDLE;
   MutexState& state = MutexOf(*hold);
-  if (state.ownerTid != gettid()) return ERROR_NOT_OWNER;
+  if (state.ownerTid != CurrentTid()) return ERROR_NOT_OWNER;
   if (--state.requests == 0) state.ownerTid = 0;
   return pthread_mutex_unlock(&state.mutex) == 0 ? NO_ERROR : ERROR_NOT_OWNER;
 }

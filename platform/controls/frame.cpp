@@ -248,6 +248,9 @@ MRESULT FrameChar(HWND hwnd, MPARAM mp1, MPARAM mp2) {
         return MRFROMLONG(TRUE);
       }
   }
+  // The keys were typed in this window: its owner is another top-level
+  // window (a modal dialog's is disabled), whose mnemonics they must not work.
+  if (TopLevelOf(hwnd) == hwnd) return MRFROMLONG(FALSE);
   return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
 }
 

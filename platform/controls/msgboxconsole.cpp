@@ -8,23 +8,26 @@
 #include <cstdio>
 #include <strings.h>
 
+#include "../gpi/cp437.h"
 #include "display.h"
 
 namespace pm {
 namespace {
 
-
+// A box's text for a terminal: its lines (a carriage return, alone or
+// before a line feed, ends one) in UTF-8, each code page 437 byte as the
+// glyph the box shows on a screen.
 std::string LinesOf(std::string_view text) {
   std::string out;
+  size_t start = 0;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
-      out += '\n';
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      out += text[i];
-    }
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    out += gpi::Cp437ToUtf8(text.substr(start, i - start));
+    out += '\n';
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
   }
-  return out;
+  return out + gpi::Cp437ToUtf8(text.substr(start));
 }
 
 std::string Trimmed(std::string_view s) {
@@ -48,7 +51,7 @@ bool SomebodyCanAnswer() { return DisplayDriver().Shows() || isatty(STDIN_FILENO
 void ShowOnConsole(std::string_view title, std::string_view text, const std::vector<ConsoleButton>& buttons) {
   if (DisplayDriver().Shows()) return;  // it is on the screen
   std::string out = "---- ";
-  out.append(title).append(" ----\n").append(LinesOf(text)).append("\n");
+  out.append(gpi::Cp437ToUtf8(title)).append(" ----\n").append(LinesOf(text)).append("\n");
   for (size_t i = 0; i < buttons.size(); ++i)
     out.append("[").append(std::to_string(i + 1)).append("] ").append(buttons[i].name).append("  ");
   out += "\n";

@@ -35,9 +35,10 @@ bool IsDirectory(const std::string& path) {
 // directory the user named himself is never made.
 bool IsUserProfileDirectoryToMake(const std::string& directory) {
   namespace fs = std::filesystem;
+  if (IsDirectory(directory)) return false;  // the usual answer, and the cheapest
   const os2::UserConfigHome config = os2::UserConfigHomeDirectory();
   const fs::path own = (fs::path(config.path) / "os2").lexically_normal();
-  if (fs::path(directory).lexically_normal() != own || IsDirectory(directory)) return false;
+  if (fs::path(directory).lexically_normal() != own) return false;
   return IsDirectory(config.path) || (config.isDefault && IsDirectory(own.parent_path().parent_path()));
 }
 
@@ -153,19 +154,22 @@ std::variant<std::unique_ptr<ProfileReplacement>, USHORT> ProfileReplacement::Pr
   const auto& [path, existing] = std::get<Target>(target);
   const std::string directory = DirectoryOf(path);
   if (IsUserProfileDirectoryToMake(directory) && !MakeUserProfileDirectory(directory)) return CreateError(errno);
+  // The kernel's answer whether this user may make a file there, with the
+  // errors the making would have: asked, not tried, since most changes of a
+  // run are undone or written again as they were.
+  if (faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return CreateError(errno);
   RemoveStaleTempFiles(path);
-  // A new file gets the mode of any new file; an existing one keeps its own,
-  // which the new file gets only once it is written.
-  std::unique_ptr<ProfileReplacement> replacement(new ProfileReplacement(path, existing ? 0600 : 0666));
-  if (!replacement->temp_.ok()) return CreateError(errno);
-  if (existing && fchmod(replacement->temp_.fd(), existing->st_mode & 07777) != 0) return USHORT{PMERR_INI_WRITE_FAIL};
-  return replacement;
+  return std::unique_ptr<ProfileReplacement>(
+      new ProfileReplacement(path, existing ? std::optional<mode_t>(existing->st_mode & 07777) : std::nullopt));
 }
 
-ProfileReplacement::ProfileReplacement(std::string path, mode_t mode) : path_(std::move(path)), temp_(path_, mode) {}
-
 USHORT ProfileReplacement::Commit(const ProfileContents& contents) {
-  if (!temp_.Write(FormatProfile(contents)) || !temp_.CommitAs(path_)) return PMERR_INI_WRITE_FAIL;
+  // A new file gets the mode of any new file; an existing one keeps its own,
+  // which the new file gets only once it is written.
+  TempFile temp(path_, mode_ ? 0600 : 0666);
+  if (!temp.ok()) return CreateError(errno);
+  if (mode_ && fchmod(temp.fd(), *mode_) != 0) return PMERR_INI_WRITE_FAIL;
+  if (!temp.Write(FormatProfile(contents)) || !temp.CommitAs(path_)) return PMERR_INI_WRITE_FAIL;
   SyncDirectory(DirectoryOf(path_));
   return 0;
 }

@@ -11,12 +11,12 @@
 #include <sys/types.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 
 #include "os2.h"
 #include "profilecontents.h"
-#include "tempfile.h"
 
 namespace prf {
 
@@ -32,22 +32,24 @@ std::variant<ProfileContents, USHORT> ReadProfileFile(const std::string& hostPat
 // a new file in the same directory, flushed, renamed over the old one. It is
 // prepared at a profile's first change, so that a file that cannot be
 // replaced refuses that change at once (a file whose mode allows no write,
-// for root as well, is left as it is), and committed once, with all the
-// changes, when the profile is closed.
+// for root as well, is left as it is; a directory in which this user may
+// make no file refuses as its first file would), and committed once, with
+// all the changes, when the profile is closed. The new file is made only
+// then: a replacement that is dropped because nothing changed costs no file.
 class ProfileReplacement {
  public:
-  // The replacement, its new file made; or the PMERR_* code why the file
-  // cannot be replaced.
+  // The replacement of a file that can be replaced; or the PMERR_* code why
+  // it cannot.
   static std::variant<std::unique_ptr<ProfileReplacement>, USHORT> Prepare(const std::string& hostPath);
-  // Writes contents and puts them in place of the file: 0, or the PMERR_*
-  // code why not. Once only.
+  // Writes contents to a new file and puts it in place of the file: 0, or
+  // the PMERR_* code why not. Once only.
   USHORT Commit(const ProfileContents& contents);
 
  private:
-  ProfileReplacement(std::string path, mode_t mode);
+  ProfileReplacement(std::string path, std::optional<mode_t> mode) : path_(std::move(path)), mode_(mode) {}
 
-  std::string path_;  // the file replaced: a link's target, not the link
-  TempFile temp_;
+  std::string path_;            // the file replaced: a link's target, not the link
+  std::optional<mode_t> mode_;  // the mode of the file when it existed at the first change
 };
 
 }  // namespace prf

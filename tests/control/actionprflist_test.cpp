@@ -399,6 +399,45 @@ TEST(FindActiveActionPrf, MatchesTheWholeTextOfTheFirstActiveRecord) {
   }
 }
 
+// Texts around the lengths where the compare changes its way (the word of
+// eight bytes, two words), and long texts that differ only in their middle.
+// Each record's button id names it; the last one ends where the block ends.
+TEST(FindActiveActionPrf, MatchesTextsOfEveryLengthWhole) {
+  const auto rec = [](ULONG ulButtonId, const std::string& text, ULONG cbSpare = 0) {
+    return RecordBytes({static_cast<ULONG>(ACTIONPRF_MINCB + text.size() + cbSpare), ulButtonId, ACTION_PRESS, 1, 0, 0,
+                        0, text, 'x'});
+  };
+  const std::vector<Bytes> records = {rec(1, "1234567"),          rec(2, "12345678", 3),
+                                      rec(3, "123456789012345"),  rec(4, "1234567890123456"),
+                                      rec(5, "Close window 1 of the session now?"),
+                                      rec(6, "Close window 2 of the session now?")};
+  size_t cb = 8;
+  for (const Bytes& record : records) cb += record.size();
+  ExactBlock block(Corrupt(static_cast<ULONG>(cb), static_cast<ULONG>(records.size()), records));
+  const struct {
+    const char* text;
+    ULONG ulButtonId;  // 0: none
+  } cases[] = {
+      {"1234567", 1},
+      {"123456", 0},
+      {"12345678", 2},  // spare bytes behind the NUL
+      {"123456789", 0},
+      {"123456789012345", 3},
+      {"12345678901234", 0},
+      {"1234567890123456", 4},
+      {"12345678901234567", 0},
+      {"Close window 2 of the session now?", 6},
+      {"Close window 1 of the session now?", 5},
+      {"Close window 3 of the session now?", 0},
+      {"Close window 1 of the session now!", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const ActionPrf* pPrf = FindActiveActionPrf(block.list(), c.text);
+    EXPECT_EQ(pPrf ? pPrf->ulButtonId : 0, c.ulButtonId);
+  }
+}
+
 TEST(ActionPrfList, OperationsCutACorruptListAtItsFirstBrokenRecord) {
   const Bytes good = RecordBytes({46, 6, ACTION_PRESS, 1, 0, 0, 0, "A"});
   const Bytes broken = RecordBytes({28, 6, ACTION_PRESS, 1, 0, 0, 0, ""});

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "actionprflist.h"
+#include "actionprfwalk.h"
 #include "child_process.h"
 #include "helpfile.h"
 #include "hookhostcontrol.h"
@@ -26,6 +27,7 @@
 #include "predefined.h"
 #include "os2.h"
 #include "os2/pminput.h"
+#include "settings/actionprfdlg.h"
 #include "settings/actionspage.h"
 #include "scratch_dir.h"
 #include "settings/sessionpage.h"
@@ -468,6 +470,82 @@ TEST_F(SettingsWindow, AProfileDraggedToTheActiveListAnswersABoxAtOnce) {
   EXPECT_EQ(unanswered, 255) << "nobody answers it now";
 }
 
+// The profile made with the dialog is what a loaded Moltrax! answers, all
+// through the input path: Enter on the Defined list opens its menu, New
+// opens the dialog, the text is typed and "Yes" chosen, OK stores it;
+// activated from the menu, it answers a box with its text in another
+// program at once, the page still open; deactivated, the next such box waits
+// for its user.
+TEST_F(SettingsWindow, AProfileMadeWithTheDialogAnswersABoxUntilDeactivated) {
+  const std::string text = "Leave the editor without saving?";
+  auto list = [this](USHORT id) { return WinWindowFromID(Page(IDD_ACTIONS_PAGE), id); };
+  auto count = [&](USHORT id) { return SHORT1FROMMR(WinSendMsg(list(id), LM_QUERYITEMCOUNT, nullptr, nullptr)); };
+  auto desktopChild = [this](USHORT id) { return WinWindowFromID(WinQueryDesktopWindow(hab_, NULLHANDLE), id); };
+  auto shows = [&](USHORT id) { return WinIsWindowVisible(desktopChild(id)) != FALSE; };
+  // The list passes the focus on to a column of its own before it takes keys.
+  auto focus = [&](USHORT listId) { return Do([&, listId] { WinSetFocus(HWND_DESKTOP, list(listId)); }); };
+  const Step enter = Do([] { PmInputKey(KC_VIRTUALKEY, 0, 0, VK_ENTER); });
+  int answered = -1, waitedFor = -1;
+  bool pageShowing = false;
+  std::string untouched;
+  Run({Do([this] { WinSendMsg(WinWindowFromID(Page(IDD_SESSION_PAGE), IDC_ACTIVATE), BM_CLICK, nullptr, nullptr); }),
+       Do([this] { WinSendMsg(Notebook(), BKM_TURNTOPAGE, MPFROMLONG(PageIdOf(IDD_ACTIONS_PAGE)), nullptr); }),
+       [&] { return WinIsWindowShowing(Page(IDD_ACTIONS_PAGE)) != FALSE; },
+       focus(IDC_DEFINED_LIST),
+       enter,
+       [&] { return shows(IDM_DEFINED_MENU); },
+       Do([] { PmInputKey(KC_CHAR, 0, 'n', 0); }),
+       // The dialog's own loop runs the steps from here until it ends.
+       [&] { return shows(IDD_ACTIONPRF); },
+       Do([&] {
+         for (char c : text) PmInputKey(KC_CHAR, 0, static_cast<UCHAR>(c), 0);
+       }),
+       Do([] { PmInputKey(KC_VIRTUALKEY, 0, 0, VK_TAB); }),
+       Do([] {
+         for (int i = 0; i < MBID_YES - 1; ++i) PmInputKey(KC_VIRTUALKEY, 0, 0, VK_DOWN);
+       }),
+       enter,
+       [&] { return count(IDC_DEFINED_LIST) == 1 && !shows(IDD_ACTIONPRF); },
+       focus(IDC_DEFINED_LIST),
+       enter,
+       [&] { return shows(IDM_DEFINED_MENU); },
+       Do([] { PmInputKey(KC_CHAR, 0, 'a', 0); }),
+       [&] { return count(IDC_ACTIVE_LIST) == 1; },
+       Do([&] {
+         ChildProcess box({BinPath("pmmsgbox"), "--text", text, "--buttons", "yesno"});
+         answered = box.Wait(std::chrono::seconds(10)).value_or(-1);
+         pageShowing = WinIsWindowShowing(Page(IDD_ACTIONS_PAGE));
+       }),
+       focus(IDC_ACTIVE_LIST),
+       enter,
+       [&] { return shows(IDM_ACTIVE_MENU); },
+       Do([] { PmInputKey(KC_CHAR, 0, 'a', 0); }),
+       [&] { return count(IDC_DEFINED_LIST) == 1; },
+       Do([&] {
+         // The probe answers only after the hooks had their turn at its box.
+         ChildProcess box({BinPath("boxprobe"), "--text", text, "--buttons", "yesno"});
+         box.WriteLine("state");
+         untouched = box.ReadLine().value_or("<no answer>");
+         box.WriteLine("click 7");
+         waitedFor = box.Wait(std::chrono::seconds(10)).value_or(-1);
+       })});
+  EXPECT_EQ(answered, MBID_YES);
+  EXPECT_TRUE(pageShowing);
+  EXPECT_EQ(untouched, "focus=6 default=6 disabled=");
+  EXPECT_EQ(waitedFor, MBID_NO);
+  // The new record, behind those the window began with: a fresh user
+  // profile, inactive again.
+  const Bytes stored =
+      TemplateBytes(Rec{static_cast<ULONG>(29 + text.size() + 16), MBID_YES, ACTION_PRESS, 0, 0, 0, 0, text});
+  const BYTE* pbLast = nullptr;
+  WalkActionPrfList(data_.pActionPrfList, [&](const ActionPrf*, ULONG off) {
+    pbLast = reinterpret_cast<const BYTE*>(data_.pActionPrfList) + off;
+    return true;
+  });
+  ASSERT_NE(pbLast, nullptr);
+  EXPECT_EQ(::Hex(pbLast, stored.size()), ::Hex(stored));
+}
+
 }  // namespace
 
 // The settings window's help, with MLTRXENG.HLP from the program's directory.
@@ -616,6 +694,33 @@ TEST_F(SettingsHelp, EachPageHasItsPanelOnceByF1OrItsHelpButton) {
       {"", {"HM_HELPSUBITEM_NOT_FOUND 1 576 580"}, TitleOf(576)},
       // The help window has the focus by the time the default asks.
       {"", {"HM_DISPLAY_HELP 130", "HM_HELPSUBITEM_NOT_FOUND 1 576 576"}, TitleOf(130)},
+  });
+}
+
+// The action profile dialog, opened from the Defined list's menu, asks for
+// its panel by F1 and by its Help button.
+TEST_F(SettingsHelp, TheActionProfileDialogShowsItsPanelByF1OrItsHelpButton) {
+  auto desktopChild = [this](USHORT id) { return WinWindowFromID(WinQueryDesktopWindow(hab_, NULLHANDLE), id); };
+  auto defined = [this] { return WinWindowFromID(Page(IDD_ACTIONS_PAGE), IDC_DEFINED_LIST); };
+  std::vector<Step> steps = {
+      Do([&] { WinSendMsg(Notebook(), BKM_TURNTOPAGE, MPFROMLONG(PageIdOf(IDD_ACTIONS_PAGE)), nullptr); }),
+      Do([&] { WinSetFocus(HWND_DESKTOP, defined()); }),
+      Do([&] { Key(VK_ENTER); }),
+      [&] { return WinIsWindowVisible(desktopChild(IDM_DEFINED_MENU)) != FALSE; },
+      Do([] { PmInputKey(KC_CHAR, 0, 'n', 0); }),
+      [&] { return WinIsWindowVisible(desktopChild(IDD_ACTIONPRF)) != FALSE; }};
+  auto add = [&steps](std::vector<Step> more) { steps.insert(steps.end(), more.begin(), more.end()); };
+  add(Ask("F1 in the dialog", [&] {
+    F1In(desktopChild(IDD_ACTIONPRF), WinWindowFromID(desktopChild(IDD_ACTIONPRF), IDC_PRF_MESSAGE));
+  }));
+  add(Ask("the dialog's Help button", [&] { Click(WinWindowFromID(desktopChild(IDD_ACTIONPRF), IDC_PRF_HELP)); }));
+  steps.push_back(Do([&] { Click(WinWindowFromID(desktopChild(IDD_ACTIONPRF), IDC_PRF_CANCEL)); }));
+  Run(std::move(steps));
+  // The dialog's own panel first; then the default's request, which the
+  // help table cannot place for the dialog's subtable.
+  Expect({
+      {"", {"HM_DISPLAY_HELP 130", "HM_HELPSUBITEM_NOT_FOUND 1 576 576"}, TitleOf(130)},
+      {"", {"WM_HELP to 576", "HM_DISPLAY_HELP 130", "HM_HELPSUBITEM_NOT_FOUND 1 576 576"}, TitleOf(130)},
   });
 }
 

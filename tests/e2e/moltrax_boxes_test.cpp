@@ -75,7 +75,12 @@ TEST_F(MoltraxBoxes, RequestsAndTheirResultMessages) {
 
 TEST_F(MoltraxBoxes, HelpIsShownInABoxEvenInBatchMode) {
   const std::string before = Record();
-  EXPECT_EQ(RunOnTerminal(dir_ / "MOLTRAX", {"/Batch", "/Help"}).exitCode, 0);
+  const RunResult run = RunOnTerminal(dir_ / "MOLTRAX", {"/Batch", "/Help"});
+  EXPECT_EQ(run.exitCode, 0);
+  // The terminal reads UTF-8: the usage's code page 437 middle dots arrive
+  // as U+00B7, never as the raw byte 0xFA.
+  EXPECT_NE(run.output.find("\xC2\xB7 initialize Moltrax!"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find('\xFA'), std::string::npos);
   const std::string heard = Record().substr(before.size());
   const std::string start = Info("Moltrax! V2.0", "Moltrax!\rV2.0 1996\r\rUsage: MOLTRAX options\r\r");
   EXPECT_EQ(heard.substr(0, start.size() - 1), start.substr(0, start.size() - 1));

@@ -133,6 +133,7 @@ RunResult RunOnTerminal(const std::string& program, const std::vector<std::strin
     waitpid(pid, nullptr, 0);
   }
   close(master);
+  result.output = std::move(output);
   return result;
 }
 

@@ -51,6 +51,7 @@ struct RunOptions {
 struct RunResult {
   int exitCode = -1;  // -1: killed, or still running after a minute
   int boxes = 0;      // message boxes answered
+  std::string output;  // what the terminal showed
 };
 
 // Runs program (a path) with args on a pseudo terminal.

@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 #include <string>
+#include <utility>
 
 #include "os2.h"
 #include "test_env.h"
@@ -18,11 +19,11 @@ const std::set<ULONG> kStringIds = {261,  262,  263,  264,  265,  266,  267,  28
                                     354,  355,  2048, 2049, 2050, 4080, 4081};
 // 773 is the help text's table of exit statuses; 812 to 815 say why a
 // request failed and report a damaged stored list; 826 names the test sessions
-// that could not be started.
+// that could not be started; 827 says a confirmed profile found no room.
 const std::set<ULONG> kMessageIds = {768, 769, 770, 771, 772, 773, 784, 785, 786, 787,
                                      788, 789, 800, 801, 802, 803, 804, 805, 806, 807,
                                      808, 809, 810, 811, 812, 813, 814, 815, 816, 817,
-                                     818, 819, 820, 821, 822, 823, 824, 825, 826};
+                                     818, 819, 820, 821, 822, 823, 824, 825, 826, 827};
 
 constexpr LONG kBufferSize = 1024;
 
@@ -104,6 +105,18 @@ TEST_F(ResourceLibrary, TextsAreTheExactBytes) {
   for (const Case& c : cases) {
     EXPECT_EQ(Load(c.type, c.id), c.text) << (c.type == RT_STRING ? "string " : "message ") << c.id;
   }
+}
+
+// The usage shows 769 to 773 one after the other in the help box, whose
+// text holds 949 characters: the exit statuses written from the help
+// source fit whole, the last one included.
+TEST_F(ResourceLibrary, TheUsageWithItsExitStatusesFitsTheHelpBox) {
+  std::string usage;
+  for (ULONG id = 769; id <= 773; ++id) usage += Load(RT_MESSAGE, id);
+  EXPECT_LE(usage.size(), 949u);
+  const std::string statuses = Load(RT_MESSAGE, 773);
+  EXPECT_EQ(statuses.rfind("\x0D\x0D" "Exit status:\x0D" "0 done\x0D" "1 cannot unload\x0D", 0), 0u) << statuses;
+  EXPECT_TRUE(statuses.ends_with("\x0D" "187 not active (/Status)\x0D" "130, 143 ended by a signal")) << statuses;
 }
 
 // The context menus of the Actions page: their items in order, with their
@@ -209,6 +222,21 @@ TEST_F(ResourceLibrary, HoldsTheDialogTemplates) {
     EXPECT_TRUE(WinQueryWindowULong(combo, QWL_STYLE) & CBS_DROPDOWNLIST);
     EXPECT_EQ(SHORT1FROMMR(WinSendMsg(combo, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP("OK"))), 0);
   }
+  // No two windows of the action profile dialog share a pel, the title bar
+  // included: a window paints and takes the clicks of its whole rectangle.
+  std::vector<std::pair<USHORT, SWP>> placed;
+  for (HWND h = WinQueryWindow(profile, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT)) {
+    SWP swp;
+    WinQueryWindowPos(h, &swp);
+    const USHORT id = WinQueryWindowUShort(h, QWS_ID);
+    if (id != FID_SYSMENU) placed.emplace_back(id, swp);  // the system menu sits within the title bar
+  }
+  for (size_t i = 0; i < placed.size(); ++i)
+    for (size_t j = i + 1; j < placed.size(); ++j) {
+      const SWP &a = placed[i].second, &b = placed[j].second;
+      EXPECT_FALSE(a.x < b.x + b.cx && b.x < a.x + a.cx && a.y < b.y + b.cy && b.y < a.y + a.cy)
+          << placed[i].first << " and " << placed[j].first;
+    }
   for (HWND dialog : {frame, session, actions, profile}) WinDestroyWindow(dialog);
   WinDestroyMsgQueue(hmq);
   WinTerminate(hab);

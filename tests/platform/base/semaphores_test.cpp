@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -133,6 +134,22 @@ TEST(MutexSem, RequestAfterTheOwnerDiedOwnsIt) {
   EXPECT_EQ(third.Do(Cmd("request-mutex", kMutex, "2000")), "0");
   EXPECT_EQ(third.Do(Cmd("release-mutex", kMutex)), "0");
   DosCloseMutexSem(hmtx);
+}
+
+// A forked child is a thread of its own: what it owns is not its parent's,
+// though the parent's thread had used the mutex before the fork.
+TEST(MutexSem, AForkedChildOwnsItAsAThreadOfItsOwn) {
+  HMTX hmtx = 0;
+  ASSERT_EQ(DosCreateMutexSem(kMutex, &hmtx, 0, FALSE), 0u);
+  ASSERT_EQ(DosRequestMutexSem(hmtx, 0), 0u);
+  ASSERT_EQ(DosReleaseMutexSem(hmtx), 0u);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(DosRequestMutexSem(hmtx, 0) == NO_ERROR ? 0 : 1);  // ends owning it
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(DosCloseMutexSem(hmtx), 0u) << "the dead child owns it, not this thread";
 }
 
 TEST(PrivateSem, UnnamedSemaphoresWorkAcrossThreads) {

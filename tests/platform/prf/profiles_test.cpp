@@ -215,6 +215,7 @@ TEST_F(Profile, OnlyChangesThatStayReplaceTheFile) {
   };
   OpenFile();
   probeAndRewrite();
+  EXPECT_EQ(Entries(dir_.path()), std::vector<std::string>{"MOLTRAX.INI"}) << "no new file before the close";
   ASSERT_TRUE(Close());
   EXPECT_EQ(inodeOf(file_), inode) << "not replaced";
   EXPECT_EQ(Entries(dir_.path()), std::vector<std::string>{"MOLTRAX.INI"}) << "no temporary file stays";
