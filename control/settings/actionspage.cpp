@@ -190,6 +190,18 @@ void Notify(HWND hwnd, const PageData* page, USHORT usListId, USHORT usCode, MPA
                       fDefined ? IDM_NEW : IDM_DEACTIVATE, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
       return;
     }
+    case DLN_COPIED:
+      // A line dropped within the Defined list: the Copy dialog takes the
+      // place of the provisional line the drop made, so that only a copy
+      // the user confirms stays.
+      if (usListId != IDC_DEFINED_LIST) return;
+      WinSetFocus(HWND_DESKTOP, List(hwnd, usListId));
+      if (!page || !page->pProfileData) return;
+      if (EditActionPrf(hwnd, page->hmodResource, IDM_COPY, IDC_DEFINED_LIST, ListOf(page), TRUE) == IDC_PRF_OK) {
+        page->pProfileData->fActionPrfListChanged = TRUE;
+        SetActiveFromList(hwnd, IDC_DEFINED_LIST);
+      }
+      return;
     case DLN_MOVEDIN:
       // The drag has put the line here, selected, and taken it from the
       // other list: the record follows.

@@ -126,20 +126,7 @@ class ActionsPage : public ::testing::Test {
     return enabled;
   }
   void Drain() { DrainMessages(hab_); }
-  // A desktop point half a line down line i of a list's first column.
-  POINTL LinePoint(USHORT id, SHORT i) {
-    const HWND column = WinWindowFromID(List(id), 1);
-    HPS hps = WinGetPS(column);
-    POINTL box[TXTBOX_COUNT];
-    GpiQueryTextBox(hps, 1, const_cast<PCH>(" "), TXTBOX_COUNT, box);
-    WinReleasePS(hps);
-    const LONG h = box[TXTBOX_TOPLEFT].y - box[TXTBOX_BOTTOMLEFT].y;
-    RECTL rcl;
-    WinQueryWindowRect(column, &rcl);
-    POINTL at{10, rcl.yTop - 2 - i * h - h / 2};
-    WinMapWindowPoints(column, HWND_DESKTOP, &at, 1);
-    return at;
-  }
+  POINTL LinePoint(USHORT id, SHORT i) { return MclbLinePoint(List(id), i); }
   POINTL Centre(USHORT id) {
     SWP swp;
     WinQueryWindowPos(WinWindowFromID(page_, id), &swp);

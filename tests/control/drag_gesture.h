@@ -27,6 +27,22 @@ inline ULONG ShownPointer() {
   return PmQueryPointerOrigin(hptr, &hmod, &id) && hmod == NULLHANDLE ? id : 1;
 }
 
+// The desktop point half a line down line i (counted from the line at the
+// top) of a multi-column list's first column.
+inline POINTL MclbLinePoint(HWND hwndMclb, LONG i) {
+  const HWND column = WinWindowFromID(hwndMclb, 1);
+  HPS hps = WinGetPS(column);
+  POINTL box[TXTBOX_COUNT];
+  GpiQueryTextBox(hps, 1, const_cast<PCH>(" "), TXTBOX_COUNT, box);
+  WinReleasePS(hps);
+  const LONG h = box[TXTBOX_TOPLEFT].y - box[TXTBOX_BOTTOMLEFT].y;
+  RECTL rcl;
+  WinQueryWindowRect(column, &rcl);
+  POINTL at{10, rcl.yTop - 2 - i * h - h / 2};
+  WinMapWindowPoints(column, HWND_DESKTOP, &at, 1);
+  return at;
+}
+
 // Button 2 pressed at from (desktop) and moved along the way, the pointer
 // shown at each point recorded; released at the last point unless told
 // otherwise. The messages are handled after each step, as they would be
