@@ -6,6 +6,7 @@
 #include "actionprflist.h"
 #include "actionprfline.h"
 #include "actionprfwalk.h"
+#include "draglist.h"
 #include "predefined.h"
 #include "profilelists.h"
 #include "profilemenu.h"
@@ -159,6 +160,14 @@ void Command(HWND hwnd, PageData* page, USHORT usCommand) {
   }
 }
 
+// Lines dragged from the other list move in; within the Defined list they
+// are copied; a line of the Active list has no place in that list.
+MRESULT QueryDrop(HWND hwnd, USHORT usListId, HWND hwndSource) {
+  if (hwndSource != List(hwnd, usListId)) return MRFROM2SHORT(TRUE, DROP_MOVE | DROPPOS_SORTASC);
+  if (usListId == IDC_DEFINED_LIST) return MRFROM2SHORT(TRUE, DROP_COPY | DROPPOS_SORTASC);
+  return MRFROMLONG(0);
+}
+
 void Notify(HWND hwnd, const PageData* page, USHORT usListId, USHORT usCode, MPARAM mp2) {
   const USHORT usOtherId = usListId == IDC_DEFINED_LIST ? IDC_ACTIVE_LIST : IDC_DEFINED_LIST;
   switch (usCode) {
@@ -181,6 +190,26 @@ void Notify(HWND hwnd, const PageData* page, USHORT usListId, USHORT usCode, MPA
                       fDefined ? IDM_NEW : IDM_DEACTIVATE, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
       return;
     }
+    case DLN_COPIED:
+      // A line dropped within the Defined list: the Copy dialog takes the
+      // place of the provisional line the drop made, so that only a copy
+      // the user confirms stays.
+      if (usListId != IDC_DEFINED_LIST) return;
+      WinSetFocus(HWND_DESKTOP, List(hwnd, usListId));
+      if (!page || !page->pProfileData) return;
+      if (EditActionPrf(hwnd, page->hmodResource, IDM_COPY, IDC_DEFINED_LIST, ListOf(page), TRUE) == IDC_PRF_OK) {
+        page->pProfileData->fActionPrfListChanged = TRUE;
+        SetActiveFromList(hwnd, IDC_DEFINED_LIST);
+      }
+      return;
+    case DLN_MOVEDIN:
+      // The drag has put the line here, selected, and taken it from the
+      // other list: the record follows.
+      WinSetFocus(HWND_DESKTOP, List(hwnd, usListId));
+      if (!page) return;
+      SetActiveFromList(hwnd, usListId);
+      Apply(hwnd);
+      return;
     default:
       return;
   }
@@ -215,8 +244,9 @@ MRESULT EXPENTRY ActionsPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_HELP:
       return ShowSettingsHelp(hwnd, page ? page->hwndSettings : NULLHANDLE, kHelpPanel, mp1, mp2);
     case WM_CONTROL:
-      if (SHORT1FROMMP(mp1) == IDC_DEFINED_LIST || SHORT1FROMMP(mp1) == IDC_ACTIVE_LIST)
-        Notify(hwnd, page, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), mp2);
+      if (SHORT1FROMMP(mp1) != IDC_DEFINED_LIST && SHORT1FROMMP(mp1) != IDC_ACTIVE_LIST) break;
+      if (SHORT2FROMMP(mp1) == DLN_QUERYDROP) return QueryDrop(hwnd, SHORT1FROMMP(mp1), HWNDFROMMP(mp2));
+      Notify(hwnd, page, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), mp2);
       break;
     case WM_WINDOWPOSCHANGED:
       if (page) Relayout(hwnd);

@@ -29,8 +29,4 @@
 #define IDM_DELETE_ACTIVE 611
 #define IDM_TEST 612
 
-// The notification a list's owner gets when its context menu is asked for:
-// mp2 holds the line (LIT_NONE for none) and whether the keyboard asked.
-#define DLN_CONTEXTMENU 990
-
 MRESULT EXPENTRY ActionsPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

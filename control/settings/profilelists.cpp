@@ -5,6 +5,7 @@
 
 #include "actionprfline.h"
 #include "actionspage.h"
+#include "draglist.h"
 #include "mclb.h"
 #include "resourceids.h"
 #include "resourcelib.h"
@@ -71,8 +72,10 @@ BOOL CreateProfileListBox(HWND hwndPage, HMODULE hmodResource, ULONG ulListId) {
   cdata.usColumns = kColumns;
   cdata.chSeparator = kActionPrfLineSeparator;
   WinDestroyWindow(hwndPlaceholder);
-  return MclbCreate(hwndPage, hwndPage, kListStyle, swp.x, swp.y, swp.cx, swp.cy, HWND_TOP,
-                    static_cast<USHORT>(ulListId), &cdata) != NULLHANDLE;
+  const HWND hwndList = MclbCreate(hwndPage, hwndPage, kListStyle, swp.x, swp.y, swp.cx, swp.cy, HWND_TOP,
+                                   static_cast<USHORT>(ulListId), &cdata);
+  // Lines are dragged between the lists with the program's own pointers.
+  return hwndList && SubclassDragList(hwndList, NULLHANDLE);
 }
 
 PActionPrf SelectedActionPrf(HWND hwndPage, ULONG ulListId) {

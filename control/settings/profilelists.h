@@ -7,8 +7,9 @@
 #include "os2.h"
 
 // Replaces the placeholder ulListId of the page by a three-column list of
-// the same id, place and size. FALSE without the placeholder or when the
-// list cannot be made.
+// the same id, place and size, whose lines can be dragged (draglist.h).
+// FALSE without the placeholder or when the list cannot be made or
+// subclassed.
 BOOL CreateProfileListBox(HWND hwndPage, HMODULE hmodResource, ULONG ulListId);
 
 // The record of the list's selected line; null without one.

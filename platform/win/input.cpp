@@ -6,8 +6,9 @@
 // further than the motion start (SV_CXMOTIONSTART, SV_CYMOTIONSTART) is a
 // drag (WM_BEGINDRAG, then WM_ENDDRAG where it is released), and pressed and
 // released without that a WM_CONTEXTMENU, as Shift+F10 is; button 1 moved
-// so is a selection (WM_BEGINSELECT, WM_ENDSELECT). The raw button messages
-// are posted too. Every window gets them, controls included. A notch of the
+// so is a selection (WM_BEGINSELECT, WM_ENDSELECT); an end goes to the
+// window with the capture, if any, as the raw messages do. The raw button
+// messages are posted too. Every window gets them, controls included. A notch of the
 // wheel (buttons 4 and 5 of a display) is a WM_VSCROLL line command. A key
 // released with no other key or button pressed since it went down carries
 // KC_LONEKEY (Alt alone opens a frame's menu so).
@@ -159,9 +160,12 @@ void Gesture(HWND target, POINTL desktop, int button, bool down) {
   if (WindowOf(press.hwnd)) BeginIfMoved(button, desktop);
   const Press was = std::exchange(press, Press{});
   if (!WindowOf(was.hwnd)) return;
-  if (was.moved)
-    PostInput(was.hwnd, button == 2 ? WM_ENDDRAG : WM_ENDSELECT, PointIn(was.hwnd, desktop), MPFROMSHORT(TRUE));
-  else if (button == 2)
+  if (was.moved) {
+    // As every pointer message, the end goes to the window that holds the
+    // capture (a drag that captured it on its way), else where it began.
+    const HWND end = WinQueryCapture(HWND_DESKTOP) ? target : was.hwnd;
+    PostInput(end, button == 2 ? WM_ENDDRAG : WM_ENDSELECT, PointIn(end, desktop), MPFROMSHORT(TRUE));
+  } else if (button == 2)
     PostInput(was.hwnd, WM_CONTEXTMENU, PointIn(was.hwnd, desktop), MPFROMSHORT(FALSE));
 }
 

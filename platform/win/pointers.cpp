@@ -5,10 +5,12 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "colors.h"
 #include "display.h"
 #include "pm.h"
+#include "os2/pmpointerorigin.h"
 #include "pointers.h"
 #include "resourcedata.h"
 
@@ -22,6 +24,7 @@ constexpr ULONG kOpaque = 0xFF000000;
 struct PointerEntry {
   std::shared_ptr<const PointerImage> image;
   bool shared;  // a system pointer handed out by WinQuerySysPointer without a copy: never destroyed
+  std::optional<std::pair<HMODULE, ULONG>> resource;  // the module and id it was loaded from
 };
 
 struct PointerTable {
@@ -85,9 +88,10 @@ std::optional<PointerImage> LoadImage(HMODULE hmod, ULONG id) {
 }
 
 // Requires the table's lock.
-HPOINTER AddPointer(PointerTable& table, std::shared_ptr<const PointerImage> image, bool shared) {
+HPOINTER AddPointer(PointerTable& table, std::shared_ptr<const PointerImage> image, bool shared,
+                    std::optional<std::pair<HMODULE, ULONG>> resource = std::nullopt) {
   HPOINTER hptr = table.next++;
-  table.pointers.emplace(hptr, PointerEntry{std::move(image), shared});
+  table.pointers.emplace(hptr, PointerEntry{std::move(image), shared, resource});
   return hptr;
 }
 
@@ -126,7 +130,7 @@ HPOINTER APIENTRY WinLoadPointer(HWND, HMODULE hmod, ULONG idres) {
   }
   PointerTable& table = Table();
   std::lock_guard guard(table.lock);
-  return AddPointer(table, std::make_shared<const PointerImage>(std::move(*image)), false);
+  return AddPointer(table, std::make_shared<const PointerImage>(std::move(*image)), false, std::pair{hmod, idres});
 }
 
 BOOL APIENTRY WinDestroyPointer(HPOINTER hptr) {
@@ -182,6 +186,16 @@ HPOINTER APIENTRY WinQuerySysPointer(HWND, LONG iptr, BOOL fLoad) {
     return NULLHANDLE;
   }
   return fLoad ? AddPointer(table, table.pointers.at(shared).image, false) : shared;
+}
+
+BOOL APIENTRY PmQueryPointerOrigin(HPOINTER hptr, PHMODULE phmod, PULONG pulId) {
+  PointerTable& table = Table();
+  std::lock_guard guard(table.lock);
+  auto it = table.pointers.find(hptr);
+  if (it == table.pointers.end() || !it->second.resource) return FALSE;
+  if (phmod) *phmod = it->second.resource->first;
+  if (pulId) *pulId = it->second.resource->second;
+  return TRUE;
 }
 
 }  // extern "C"

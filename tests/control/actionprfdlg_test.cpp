@@ -19,6 +19,7 @@
 
 #include "actionprflist.h"
 #include "actionprfwalk.h"
+#include "drag_gesture.h"
 #include "list_bytes.h"
 #include "os2.h"
 #include "os2/pminput.h"
@@ -597,6 +598,31 @@ TEST_F(ActionPrfDialog, TheRemovalFlagTakesTheProvisionalLineAway) {
       EXPECT_THAT(Lines(IDC_DEFINED_LIST), ElementsAre("Drag me?|Yes|Press button", "Drag me? 2|Yes|Press button"));
     else
       EXPECT_THAT(Lines(IDC_DEFINED_LIST), ElementsAre("Drag me?|Yes|Press button"));
+  }
+}
+
+// A line of the Defined list dropped within that list opens the Copy dialog
+// for it: cancelled, the list is as before the drag; confirmed, it holds one
+// more inactive user profile, and nothing is published for it.
+TEST_F(ActionPrfDialog, ALineDroppedWithinTheDefinedListOpensTheCopyDialog) {
+  for (bool confirmed : {false, true}) {
+    SCOPED_TRACE(confirmed);
+    Open({User("Drag me?"), User("Other?")});
+    Script(confirmed ? std::vector<Step>{Key(VK_END), Type(" 2"), kOk} : std::vector<Step>{kEscape}, [&] {
+      EXPECT_THAT(DragWithButton2(hab_, MclbLinePoint(List(IDC_DEFINED_LIST), 0),
+                                  {MclbLinePoint(List(IDC_DEFINED_LIST), 1)}),
+                  ElementsAre(9001));
+    });
+    if (confirmed) {
+      EXPECT_THAT(Lines(IDC_DEFINED_LIST),
+                  ElementsAre("Drag me?|Yes|Press button", "Drag me? 2|Yes|Press button", "Other?|Yes|Press button"));
+      EXPECT_THAT(Records(), ElementsAre("Drag me? 6 0", "Other? 6 0", "Drag me? 2 6 0"));
+    } else {
+      EXPECT_THAT(Lines(IDC_DEFINED_LIST), ElementsAre("Drag me?|Yes|Press button", "Other?|Yes|Press button"));
+      EXPECT_THAT(Records(), ElementsAre("Drag me? 6 0", "Other? 6 0"));
+    }
+    EXPECT_THAT(g_seen, IsEmpty());
+    EXPECT_EQ(ShownPointer(), kArrowPointer);
   }
 }
 

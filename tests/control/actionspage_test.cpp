@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "actionprflist.h"
+#include "drag_gesture.h"
 #include "list_bytes.h"
 #include "os2.h"
 #include "scratch_dir.h"
+#include "settings/draglist.h"
 #include "settings/settingswindow.h"
 #include "test_env.h"
 
@@ -123,9 +125,14 @@ class ActionsPage : public ::testing::Test {
     }
     return enabled;
   }
-  void Drain() {
-    QMSG qmsg;
-    while (WinPeekMsg(hab_, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE)) WinDispatchMsg(hab_, &qmsg);
+  void Drain() { DrainMessages(hab_); }
+  POINTL LinePoint(USHORT id, SHORT i) { return MclbLinePoint(List(id), i); }
+  POINTL Centre(USHORT id) {
+    SWP swp;
+    WinQueryWindowPos(WinWindowFromID(page_, id), &swp);
+    POINTL at{swp.x + swp.cx / 2, swp.y + swp.cy / 2};
+    WinMapWindowPoints(page_, HWND_DESKTOP, &at, 1);
+    return at;
   }
   std::string Text(ULONG kind, ULONG id) {
     CHAR sz[950] = "";
@@ -279,6 +286,62 @@ TEST_F(ActionsPage, ActivateAndDeactivateMoveTheLineAndPublish) {
   EXPECT_THAT(Lines(IDC_DEFINED_LIST), ElementsAre("Move me?|Yes|Press button"));
   EXPECT_THAT(Lines(IDC_ACTIVE_LIST), ElementsAre("Stay?|Yes|Press button"));
   EXPECT_THAT(g_seen, ElementsAre("apply", "apply", "apply"));
+}
+
+// A line dragged from the Defined list to the Active list activates its
+// profile and publishes; dragged back, it is deactivated. The pointer on
+// the way says what a drop would do: over its own list a copy, over a push
+// button nothing, over the other list a move; a line of the Active list
+// has no place in that list.
+TEST_F(ActionsPage, DraggingALineBetweenTheListsActivatesAndDeactivatesIt) {
+  const PActionPrf pPrf = Add(User("Move me?"));
+  Add(User("Stay?", 1));
+  Open();
+  const std::vector<POINTL> way = {LinePoint(IDC_DEFINED_LIST, 0), Centre(IDC_ACTIONS_UNDO),
+                                   LinePoint(IDC_ACTIVE_LIST, 1)};
+  EXPECT_THAT(DragWithButton2(hab_, LinePoint(IDC_DEFINED_LIST, 0), way), ElementsAre(9001, 9002, 9000));
+  EXPECT_EQ(ULONG{pPrf->fActive}, 1u);
+  EXPECT_THAT(Lines(IDC_DEFINED_LIST), IsEmpty());
+  EXPECT_THAT(Lines(IDC_ACTIVE_LIST), ElementsAre("Move me?|Yes|Press button", "Stay?|Yes|Press button"));
+  EXPECT_EQ(Selected(IDC_ACTIVE_LIST), 0);
+  const HWND focus = WinQueryFocus(HWND_DESKTOP);
+  EXPECT_TRUE(focus == List(IDC_ACTIVE_LIST) || WinIsChild(focus, List(IDC_ACTIVE_LIST)))
+      << "the focus follows the line";
+  EXPECT_THAT(g_seen, ElementsAre("apply"));
+
+  EXPECT_THAT(DragWithButton2(hab_, LinePoint(IDC_ACTIVE_LIST, 0), {LinePoint(IDC_ACTIVE_LIST, 0)}),
+              ElementsAre(9002));
+  EXPECT_THAT(Lines(IDC_ACTIVE_LIST), ElementsAre("Move me?|Yes|Press button", "Stay?|Yes|Press button"));
+  EXPECT_THAT(g_seen, ElementsAre("apply"));
+
+  DragWithButton2(hab_, LinePoint(IDC_ACTIVE_LIST, 0), {LinePoint(IDC_DEFINED_LIST, 0)});
+  EXPECT_EQ(ULONG{pPrf->fActive}, 0u);
+  EXPECT_THAT(Lines(IDC_DEFINED_LIST), ElementsAre("Move me?|Yes|Press button"));
+  EXPECT_THAT(Lines(IDC_ACTIVE_LIST), ElementsAre("Stay?|Yes|Press button"));
+  EXPECT_THAT(g_seen, ElementsAre("apply", "apply"));
+  EXPECT_EQ(ShownPointer(), kArrowPointer);
+}
+
+// A click of button 2 opens the list's menu for the line under the pointer;
+// below the last line, for none.
+TEST_F(ActionsPage, AClickOfButtonTwoOpensTheMenuOfTheLineUnderIt) {
+  Add(User("Mine?", 1));
+  Add(Predefined(0x802, "Shut down?", 1));
+  Open();
+  for (SHORT line : {SHORT{1}, SHORT{0}, SHORT{2}}) {
+    const POINTL at = LinePoint(IDC_ACTIVE_LIST, line);
+    PmInputMouse(WM_BUTTON2DOWN, at.x, at.y);
+    PmInputMouse(WM_BUTTON2UP, at.x, at.y);
+    Drain();
+    const HWND menu = Menu(IDM_ACTIVE_MENU);
+    EXPECT_TRUE(WinIsWindowVisible(menu)) << line;
+    const bool deleteEnabled = !SHORT1FROMMR(
+        WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(IDM_DELETE_ACTIVE, FALSE), MPFROMSHORT(MIA_DISABLED)));
+    EXPECT_EQ(deleteEnabled, line == 1) << line << ": only the user profile can be deleted";
+    EXPECT_EQ(Selected(IDC_ACTIVE_LIST), line == 2 ? LIT_NONE : line) << line;
+    WinSendMsg(menu, WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY, 1, 0), MPFROM2SHORT(0, VK_ESC));
+    Drain();
+  }
 }
 
 // Default replaces the list by the predefined profiles; Undo brings back

@@ -418,6 +418,58 @@ TEST_F(SettingsWindow, AProfileActivatedFromItsMenuAnswersABoxAtOnce) {
   EXPECT_EQ(unanswered, 255) << "nobody answers it now";
 }
 
+// Through the input path: a line dragged with button 2 from the Defined
+// list to the Active list answers a box with its text in another program at
+// once; dragged back, the next box goes unanswered.
+TEST_F(SettingsWindow, AProfileDraggedToTheActiveListAnswersABoxAtOnce) {
+  const std::string text = "Close the dragged demo?";
+  const Bytes record =
+      TemplateBytes(Rec{static_cast<ULONG>(29 + text.size()), MBID_YES, ACTION_PRESS, 0, 0, 0, 0, text});
+  ASSERT_NE(AppendActionPrf(data_.pActionPrfList, reinterpret_cast<const ActionPrf*>(record.data())), nullptr);
+  auto list = [this](USHORT id) { return WinWindowFromID(Page(IDD_ACTIONS_PAGE), id); };
+  auto count = [&](USHORT id) { return SHORT1FROMMR(WinSendMsg(list(id), LM_QUERYITEMCOUNT, nullptr, nullptr)); };
+  // The middle of the first line of a list's message text column.
+  auto firstLine = [&](USHORT id) {
+    const HWND column = WinWindowFromID(list(id), 1);
+    HPS hps = WinGetPS(column);
+    POINTL box[TXTBOX_COUNT];
+    GpiQueryTextBox(hps, 1, const_cast<PCH>(" "), TXTBOX_COUNT, box);
+    WinReleasePS(hps);
+    SWP swp;
+    WinQueryWindowPos(column, &swp);
+    POINTL at{10, swp.cy - 2 - (box[TXTBOX_TOPLEFT].y - box[TXTBOX_BOTTOMLEFT].y) / 2};
+    WinMapWindowPoints(column, HWND_DESKTOP, &at, 1);
+    return at;
+  };
+  // A drag in three steps, each handled before the next as a user's would be.
+  auto drag = [&](USHORT from, USHORT to) {
+    return std::vector<Step>{Do([&, from] {
+                               const POINTL at = firstLine(from);
+                               PmInputMouse(WM_BUTTON2DOWN, at.x, at.y);
+                               PmInputMouse(WM_MOUSEMOVE, at.x + 20, at.y);
+                             }),
+                             Do([&, to] { PmInputMouse(WM_MOUSEMOVE, firstLine(to).x, firstLine(to).y); }),
+                             Do([&, to] { PmInputMouse(WM_BUTTON2UP, firstLine(to).x, firstLine(to).y); })};
+  };
+  auto box = [&] {
+    ChildProcess run({BinPath("pmmsgbox"), "--text", text, "--buttons", "yesno"});
+    return run.Wait(std::chrono::seconds(10)).value_or(-1);
+  };
+  int answered = -1, unanswered = -1;
+  std::vector<Step> steps = {
+      Do([this] { WinSendMsg(WinWindowFromID(Page(IDD_SESSION_PAGE), IDC_ACTIVATE), BM_CLICK, nullptr, nullptr); }),
+      Do([this] { WinSendMsg(Notebook(), BKM_TURNTOPAGE, MPFROMLONG(PageIdOf(IDD_ACTIONS_PAGE)), nullptr); })};
+  for (Step& step : drag(IDC_DEFINED_LIST, IDC_ACTIVE_LIST)) steps.push_back(std::move(step));
+  steps.push_back([&] { return count(IDC_ACTIVE_LIST) == 1; });
+  steps.push_back(Do([&] { answered = box(); }));
+  for (Step& step : drag(IDC_ACTIVE_LIST, IDC_DEFINED_LIST)) steps.push_back(std::move(step));
+  steps.push_back([&] { return count(IDC_DEFINED_LIST) == 1; });
+  steps.push_back(Do([&] { unanswered = box(); }));
+  Run(std::move(steps));
+  EXPECT_EQ(answered, MBID_YES);
+  EXPECT_EQ(unanswered, 255) << "nobody answers it now";
+}
+
 // The profile made with the dialog is what a loaded Moltrax! answers, all
 // through the input path: Enter on the Defined list opens its menu, New
 // opens the dialog, the text is typed and "Yes" chosen, OK stores it;

@@ -68,6 +68,38 @@ TEST(Gestures, MotionStartDecidesForEveryWindow) {
   WinTerminate(hab);
 }
 
+// A window that captures the pointer when a drag begins gets its end, in
+// its own coordinates, wherever the drag began and ended.
+MRESULT EXPENTRY Capturing(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_BEGINDRAG) WinSetCapture(HWND_DESKTOP, hwnd);
+  if (msg == WM_ENDDRAG) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+  return Watching(hwnd, msg, mp1, mp2);
+}
+
+TEST(Gestures, TheEndOfADragGoesToTheWindowWithTheCapture) {
+  HAB hab = WinInitialize(0);
+  HMQ hmq = WinCreateMsgQueue(hab, 0);
+  HWND top = WinCreateWindow(HWND_DESKTOP, WC_STATIC, "", WS_VISIBLE | SS_BKGNDRECT, 100, 100, 300, 200,
+                             NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
+  HWND hwnd = WinCreateWindow(top, WC_LISTBOX, "", WS_VISIBLE, 10, 10, 100, 100, top, HWND_TOP, 2, nullptr, nullptr);
+  g_previous = WinSubclassWindow(hwnd, Capturing);
+  auto drain = [hab] {
+    QMSG qmsg;
+    while (WinPeekMsg(hab, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &qmsg);
+  };
+  PmInputMouse(WM_BUTTON2DOWN, 130, 120);
+  PmInputMouse(WM_MOUSEMOVE, 140, 120);
+  drain();
+  PmInputMouse(WM_MOUSEMOVE, 300, 250);
+  PmInputMouse(WM_BUTTON2UP, 300, 250);  // over the top window, outside the list box
+  drain();
+  EXPECT_EQ(std::exchange(g_seen, {}), (std::vector<std::string>{"begindrag 20 10", "enddrag 190 140"}));
+  EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), NULLHANDLE);
+  WinDestroyWindow(top);
+  WinDestroyMsgQueue(hmq);
+  WinTerminate(hab);
+}
+
 // Presses of button 1 on two windows side by side, and what each window got.
 MRESULT EXPENTRY Pressed(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   const std::string name = std::to_string(WinQueryWindowUShort(hwnd, QWS_ID));

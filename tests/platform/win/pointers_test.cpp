@@ -5,6 +5,7 @@
 
 #include "executable_resources.h"
 #include "os2.h"
+#include "os2/pmpointerorigin.h"
 #include "pm_session.h"
 #include "pointers.h"
 
@@ -35,6 +36,21 @@ TEST(WinLoadPointer, DecodesTheArtOfAResource) {
   };
   EXPECT_EQ(image->pixels, expected);
   EXPECT_TRUE(WinDestroyPointer(hptr));
+}
+
+// A test tells a loaded pointer by the resource it came from; a system
+// pointer, or a handle gone, has none.
+TEST(PmQueryPointerOrigin, NamesTheResourceOfALoadedPointerOnly) {
+  PmSession pm;
+  HPOINTER hptr = WinLoadPointer(HWND_DESKTOP, NULLHANDLE, kFixturePointer);
+  HMODULE hmod = 1;
+  ULONG id = 0;
+  ASSERT_TRUE(PmQueryPointerOrigin(hptr, &hmod, &id));
+  EXPECT_EQ(hmod, NULLHANDLE);
+  EXPECT_EQ(id, kFixturePointer);
+  EXPECT_FALSE(PmQueryPointerOrigin(WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE), &hmod, &id));
+  EXPECT_TRUE(WinDestroyPointer(hptr));
+  EXPECT_FALSE(PmQueryPointerOrigin(hptr, &hmod, &id));
 }
 
 TEST(WinLoadPointer, MissingOrMalformedResourcesGiveNoPointer) {
