@@ -96,6 +96,10 @@ void Relayout(HWND hwnd) {
 
 void Apply(HWND hwnd) { WinSendMsg(hwnd, WMU_APPLY, nullptr, nullptr); }
 
+// The user changed the list: it is stored at the end of the run, also when
+// the stored list it came from was damaged (which is kept until then).
+void Changed(const PageData* page) { page->pProfileData->fActionPrfListChanged = TRUE; }
+
 // The test of the profiles for closing text sessions needs Moltrax! active,
 // which the Session page knows.
 void Test(HWND hwnd, const PageData* page) {
@@ -121,6 +125,7 @@ void Command(HWND hwnd, PageData* page, USHORT usCommand) {
       return;
     case IDC_ACTIONS_DEFAULT:
       CreatePredefinedActionPrfs(WinQueryAnchorBlock(hwnd), page->pProfileData);
+      Changed(page);
       WinSendMsg(hwnd, WMU_INITCONTROLS, nullptr, nullptr);
       Apply(hwnd);
       return;
@@ -128,29 +133,30 @@ void Command(HWND hwnd, PageData* page, USHORT usCommand) {
     case IDM_EDIT_DEFINED:
     case IDM_COPY:
     case IDM_EDIT_ACTIVE:
-      // The dialog has changed the list and its lines when the user confirmed;
-      // the change is stored at the end even over a damaged stored list.
+      // The dialog has changed the list and its lines when the user confirmed.
       if (EditActionPrf(hwnd, hmod, usCommand, usCommand == IDM_EDIT_ACTIVE ? IDC_ACTIVE_LIST : IDC_DEFINED_LIST,
                         ListOf(page), FALSE) == IDC_PRF_OK) {
-        page->pProfileData->fActionPrfListChanged = TRUE;
+        Changed(page);
         Apply(hwnd);
       }
       return;
     case IDM_ACTIVATE:
-      MoveActionPrfLine(hwnd, hmod, IDC_DEFINED_LIST, IDC_ACTIVE_LIST);
-      SetActiveFromList(hwnd, IDC_ACTIVE_LIST);
+      if (MoveActionPrfLine(hwnd, hmod, IDC_DEFINED_LIST, IDC_ACTIVE_LIST) && SetActiveFromList(hwnd, IDC_ACTIVE_LIST))
+        Changed(page);
       Apply(hwnd);
       return;
     case IDM_DEACTIVATE:
-      MoveActionPrfLine(hwnd, hmod, IDC_ACTIVE_LIST, IDC_DEFINED_LIST);
-      SetActiveFromList(hwnd, IDC_DEFINED_LIST);
+      if (MoveActionPrfLine(hwnd, hmod, IDC_ACTIVE_LIST, IDC_DEFINED_LIST) && SetActiveFromList(hwnd, IDC_DEFINED_LIST))
+        Changed(page);
       Apply(hwnd);
       return;
     case IDM_DELETE_DEFINED:
     case IDM_DELETE_ACTIVE:
       if (DeleteActionPrfLine(hwnd, hmod, usCommand == IDM_DELETE_DEFINED ? IDC_DEFINED_LIST : IDC_ACTIVE_LIST, TRUE,
-                              TRUE))
+                              TRUE)) {
+        Changed(page);
         Apply(hwnd);
+      }
       return;
     case IDM_TEST:
       Test(hwnd, page);
@@ -198,7 +204,7 @@ void Notify(HWND hwnd, const PageData* page, USHORT usListId, USHORT usCode, MPA
       WinSetFocus(HWND_DESKTOP, List(hwnd, usListId));
       if (!page || !page->pProfileData) return;
       if (EditActionPrf(hwnd, page->hmodResource, IDM_COPY, IDC_DEFINED_LIST, ListOf(page), TRUE) == IDC_PRF_OK) {
-        page->pProfileData->fActionPrfListChanged = TRUE;
+        Changed(page);
         SetActiveFromList(hwnd, IDC_DEFINED_LIST);
       }
       return;
@@ -206,8 +212,8 @@ void Notify(HWND hwnd, const PageData* page, USHORT usListId, USHORT usCode, MPA
       // The drag has put the line here, selected, and taken it from the
       // other list: the record follows.
       WinSetFocus(HWND_DESKTOP, List(hwnd, usListId));
-      if (!page) return;
-      SetActiveFromList(hwnd, usListId);
+      if (!page || !page->pProfileData) return;
+      if (SetActiveFromList(hwnd, usListId)) Changed(page);
       Apply(hwnd);
       return;
     default:

@@ -7,6 +7,7 @@
 #include "actionprflist.h"
 #include "resourceids.h"
 #include "resourcelib.h"
+#include "settingswindow.h"
 
 namespace {
 
@@ -112,6 +113,10 @@ BOOL TestPredefinedProfiles(HWND hwndPage, HMODULE hmodResource, PActionPrfList 
     tested.push_back(ulId);
   }
   if (!activated.empty()) {
+    // An activation is the user's change of the list, stored at the end of
+    // the run also over a damaged stored list.
+    if (const auto* page = static_cast<const PageData*>(WinQueryWindowPtr(hwndPage, QWL_USER)); page && page->pProfileData)
+      page->pProfileData->fActionPrfListChanged = TRUE;
     WinSendMsg(hwndPage, WMU_INITCONTROLS, nullptr, nullptr);
     WinSendMsg(hwndPage, WMU_APPLY, nullptr, nullptr);
   }

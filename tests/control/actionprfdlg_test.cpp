@@ -655,23 +655,53 @@ TEST_F(ActionPrfDialog, TheProfilesMadeAreStoredAndReadBackByTheNextRun) {
 }
 
 // A damaged stored list is kept as it was until the user changes the list;
-// a profile made with the dialog is such a change.
-TEST_F(ActionPrfDialog, AProfileMadeOverADamagedStoredListIsStored) {
+// a profile made with the dialog, an activation and the predefined profiles
+// are such changes, and are stored. Only looking changes nothing.
+TEST_F(ActionPrfDialog, AChangeOverADamagedStoredListIsStored) {
   const Rec kept{37, MBID_YES, ACTION_PRESS, 0, 0, 0, 0, "Keep me?"}, broken{10, 1, 0, 0, 0, 0, 0, ""};
-  const std::string ini = Os2Path(dir_ / "MOLTRAX.INI");
-  data_.hini = PrfOpenProfile(hab_, ini.c_str());
-  std::snprintf(data_.szIniFile, sizeof data_.szIniFile, "%s", ini.c_str());
   const Bytes damaged = ListBytes(0, 3, {RecordBytes(kept), TemplateBytes(broken), RecordBytes(kept)});
-  ASSERT_TRUE(PrfWriteProfileData(data_.hini, "Moltrax!", "ActionPrfList", damaged.data(), ULONG(damaged.size())));
-  ASSERT_EQ(LoadProfileData(hab_, &data_, PD_ACTIONPRFLIST), NO_ERROR);
-  ASSERT_TRUE(data_.fActionPrfListDamaged);
-  ShowPage();
-  Command(IDM_NEW, {Type("Added?"), kOk});
-  WinDestroyWindow(page_);
-  page_ = NULLHANDLE;
-  ASSERT_EQ(SaveProfileData(hab_, &data_), NO_ERROR);
   const Rec added{51, MBID_OK, ACTION_PRESS, 0, 0, 0, 0, "Added?"};
-  EXPECT_EQ(NextRunsList(), Hex(ListBytes(4096, 2, {RecordBytes(kept), RecordBytes(added)})));
+  Rec activated = kept;
+  activated.fActive = 1;
+  const struct {
+    const char* name;
+    std::function<void()> change;
+    std::string stored;  // empty: the damaged list as it was
+  } cases[] = {
+      {"nothing", [] {}, ""},
+      {"New", [&] { Command(IDM_NEW, {Type("Added?"), kOk}); },
+       Hex(ListBytes(4096, 2, {RecordBytes(kept), RecordBytes(added)}))},
+      {"Activate",
+       [&] {
+         Select(IDC_DEFINED_LIST, 0);
+         WinSendMsg(page_, WM_COMMAND, MPFROMSHORT(IDM_ACTIVATE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+       },
+       Hex(ListBytes(4096, 1, {RecordBytes(activated)}))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string ini = Os2Path(dir_ / "MOLTRAX.INI");
+    data_.hini = PrfOpenProfile(hab_, ini.c_str());
+    std::snprintf(data_.szIniFile, sizeof data_.szIniFile, "%s", ini.c_str());
+    ASSERT_TRUE(PrfWriteProfileData(data_.hini, "Moltrax!", "ActionPrfList", damaged.data(), ULONG(damaged.size())));
+    ASSERT_EQ(LoadProfileData(hab_, &data_, PD_ACTIONPRFLIST), NO_ERROR);
+    ASSERT_TRUE(data_.fActionPrfListDamaged);
+    ShowPage();
+    c.change();
+    WinDestroyWindow(page_);
+    page_ = NULLHANDLE;
+    ASSERT_EQ(SaveProfileData(hab_, &data_), NO_ERROR);
+    ULONG cb = 0;
+    const HINI hini = PrfOpenProfile(hab_, ini.c_str());
+    ASSERT_TRUE(PrfQueryProfileSize(hini, "Moltrax!", "ActionPrfList", &cb));
+    Bytes stored(cb);
+    PrfQueryProfileData(hini, "Moltrax!", "ActionPrfList", stored.data(), &cb);
+    PrfCloseProfile(hini);
+    if (c.stored.empty())
+      EXPECT_EQ(Hex(stored.data(), stored.size()), Hex(damaged));
+    else
+      EXPECT_EQ(NextRunsList(), c.stored);
+  }
 }
 
 // The dialog has the program's icon, also without creation data, when it is
