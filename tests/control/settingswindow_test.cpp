@@ -30,6 +30,7 @@
 #include "settings/actionprfdlg.h"
 #include "settings/actionspage.h"
 #include "scratch_dir.h"
+#include "settings_script.h"
 #include "settings/sessionpage.h"
 #include "test_env.h"
 
@@ -37,32 +38,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-constexpr ULONG kScriptTimer = 1;
-constexpr ULONG kTick = 20;
 constexpr int kMostTicks = 1000;  // a script that hangs closes the window in the end
-
-// The steps of a script: each is called on ticks until it answers true.
-using Step = std::function<bool()>;
-
-struct Script {
-  std::vector<Step> steps;
-  size_t next = 0;
-  int ticks = 0;
-  HWND* phwndFrame = nullptr;
-  bool timedOut = false;
-};
-Script* g_script = nullptr;
-
-MRESULT EXPENTRY ScriptProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  if (msg != WM_TIMER || !g_script) return WinDefWindowProc(hwnd, msg, mp1, mp2);
-  Script& script = *g_script;
-  if (++script.ticks > kMostTicks && !script.timedOut) {
-    script.timedOut = true;
-    WinPostMsg(*script.phwndFrame, WMU_CLOSE, nullptr, nullptr);
-  }
-  if (script.next < script.steps.size() && script.steps[script.next]()) ++script.next;
-  return nullptr;
-}
 
 // The status texts and the commands the Session page receives.
 std::vector<std::string>* g_seen = nullptr;
@@ -117,7 +93,6 @@ class SettingsWindow : public ::testing::Test {
     hmq_ = WinCreateMsgQueue(hab_, 0);
     hmod_ = WinLoadLibrary(hab_, Os2Path(BinPath("MLTRXENG.DLL")).c_str());
     ASSERT_NE(hmod_, NULLHANDLE);
-    WinRegisterClass(hab_, "TestScript", ScriptProc, 0, 0);
     ASSERT_EQ(ResetActionPrfList(&data_.pActionPrfList, 1), NO_ERROR);
     data_.hab = hab_;
     std::snprintf(data_.szLanguage, sizeof data_.szLanguage, "ENG");
@@ -153,17 +128,10 @@ class SettingsWindow : public ::testing::Test {
     // once the window is shown.
     steps.insert(steps.begin(), [this] { return hwndFrame_ && WinIsWindowVisible(hwndFrame_); });
     steps.push_back([this] { return WinPostMsg(hwndFrame_, WMU_CLOSE, nullptr, nullptr) != FALSE; });
-    Script script{std::move(steps), 0, 0, &hwndFrame_};
-    g_script = &script;
-    const HWND driver = WinCreateWindow(HWND_OBJECT, "TestScript", "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 0,
-                                        nullptr, nullptr);
-    WinStartTimer(hab_, driver, kScriptTimer, kTick);
-    QMSG qmsg;
-    EXPECT_TRUE(RunSettingsWindow(hab_, &qmsg, hmod_, &data_, &hwndFrame_));
-    WinDestroyWindow(driver);
-    g_script = nullptr;
-    EXPECT_FALSE(script.timedOut) << "step " << script.next << " never ended";
-    EXPECT_EQ(script.next, script.steps.size());
+    const ScriptRun run = RunSettingsScript(hab_, hmod_, &data_, &hwndFrame_, std::move(steps), kMostTicks);
+    EXPECT_TRUE(run.fRan);
+    EXPECT_FALSE(run.timedOut) << "step " << run.stepsDone << " never ended";
+    EXPECT_EQ(run.stepsDone, run.steps);
   }
 
   // Steps.

@@ -27,6 +27,7 @@
 #include "os2/pminput.h"
 #include "predefined.h"
 #include "scratch_dir.h"
+#include "settings_script.h"
 #include "session_processes.h"
 #include "settings/actionspage.h"
 #include "settings/sessionpage.h"
@@ -41,32 +42,7 @@ using ::testing::ElementsAreArray;
 
 // ---- The notebook, driven by a script of steps ---------------------------------
 
-constexpr ULONG kScriptTimer = 1;
-constexpr ULONG kTick = 20;
 constexpr int kMostTicks = 1500;  // a script that hangs closes the window in the end
-
-// Each step is called on ticks until it answers true.
-using Step = std::function<bool()>;
-
-struct Script {
-  std::vector<Step> steps;
-  size_t next = 0;
-  int ticks = 0;
-  HWND* phwndFrame = nullptr;
-  bool timedOut = false;
-};
-Script* g_script = nullptr;
-
-MRESULT EXPENTRY ScriptProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  if (msg != WM_TIMER || !g_script) return WinDefWindowProc(hwnd, msg, mp1, mp2);
-  Script& script = *g_script;
-  if (++script.ticks > kMostTicks && !script.timedOut) {
-    script.timedOut = true;
-    WinPostMsg(*script.phwndFrame, WMU_CLOSE, nullptr, nullptr);
-  }
-  if (script.next < script.steps.size() && script.steps[script.next]()) ++script.next;
-  return nullptr;
-}
 
 // The message boxes of this process, as they take the focus: their frames
 // and texts.
@@ -186,7 +162,6 @@ class TestInTheNotebook : public ::testing::Test {
     hmq_ = WinCreateMsgQueue(hab_, 0);
     hmod_ = WinLoadLibrary(hab_, Os2Path(BinPath("MLTRXENG.DLL")).c_str());
     ASSERT_NE(hmod_, NULLHANDLE);
-    WinRegisterClass(hab_, "TestScript", ScriptProc, 0, 0);
     g_boxes = &boxes_;
     WinSetHook(hab_, HMQ_CURRENT, HK_SENDMSG, reinterpret_cast<PFN>(BoxHook), NULLHANDLE);
     PmExpectInput(TRUE);
@@ -234,18 +209,11 @@ class TestInTheNotebook : public ::testing::Test {
   void Run(std::vector<Step> steps) {
     steps.insert(steps.begin(), [this] { return hwndFrame_ && WinIsWindowVisible(hwndFrame_); });
     steps.push_back([this] { return WinPostMsg(hwndFrame_, WMU_CLOSE, nullptr, nullptr) != FALSE; });
-    Script script{std::move(steps), 0, 0, &hwndFrame_};
-    g_script = &script;
-    const HWND driver =
-        WinCreateWindow(HWND_OBJECT, "TestScript", "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 0, nullptr, nullptr);
-    WinStartTimer(hab_, driver, kScriptTimer, kTick);
-    QMSG qmsg;
-    EXPECT_TRUE(RunSettingsWindow(hab_, &qmsg, hmod_, &data_, &hwndFrame_));
-    WinDestroyWindow(driver);
-    g_script = nullptr;
+    const ScriptRun run = RunSettingsScript(hab_, hmod_, &data_, &hwndFrame_, std::move(steps), kMostTicks);
+    EXPECT_TRUE(run.fRan);
     hwndFrame_ = NULLHANDLE;
-    EXPECT_FALSE(script.timedOut) << "step " << script.next << " never ended";
-    EXPECT_EQ(script.next, script.steps.size());
+    EXPECT_FALSE(run.timedOut) << "step " << run.stepsDone << " never ended";
+    EXPECT_EQ(run.stepsDone, run.steps);
     EXPECT_EQ(SaveProfileData(hab_, &data_), NO_ERROR);
   }
 
