@@ -41,7 +41,7 @@ constexpr int kNotActive = 187;  // what a status query answers with no host
 // library, the resource library, and the platform's libraries and system
 // libraries, which its programs load from beside themselves.
 constexpr const char* kProgramFiles[] = {"MOLTRAX",       "MLTRXHK.BIN", "MLTRXDLL.DLL", "MLTRXENG.DLL", "baseonly",
-                                         "libos2base.so", "libos2pm.so", "libos2prf.so", "sysdll"};
+                                         "libos2base.so", "libos2pm.so", "sysdll"};
 
 // A private directory (mkdtemp makes it 0700), removed with all it holds.
 class ScratchDir {

@@ -40,7 +40,7 @@ constexpr int kRuns = 20;
 constexpr int kNotActive = 187;
 constexpr auto kMostWait = std::chrono::seconds(20);
 constexpr const char* kProgramFiles[] = {"MOLTRAX",     "MLTRXHK.BIN", "MLTRXDLL.DLL", "MLTRXENG.DLL",
-                                         "libos2base.so", "libos2pm.so", "libos2prf.so", "sysdll"};
+                                         "libos2base.so", "libos2pm.so", "sysdll"};
 
 class ScratchDir {
  public:

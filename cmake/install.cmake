@@ -7,7 +7,7 @@ set(MOLTRAX_INSTALL_DIR lib/moltrax)
 
 install(TARGETS moltrax mltrxhk pmmsgbox pmvio pmstart
         RUNTIME DESTINATION ${MOLTRAX_INSTALL_DIR})
-install(TARGETS mltrxdll mltrxeng os2base os2pm os2prf os2x11
+install(TARGETS mltrxdll mltrxeng os2base os2pm os2x11
         LIBRARY DESTINATION ${MOLTRAX_INSTALL_DIR})
 install(FILES ${MOLTRAX_BIN_DIR}/MLTRXENG.HLP DESTINATION ${MOLTRAX_INSTALL_DIR})
 

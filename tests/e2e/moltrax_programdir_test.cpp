@@ -86,11 +86,10 @@ TEST(BuiltBinaries, FindTheirLibrariesRelativeToThemselvesOnly) {
 // What an installation ships holds no trace of the build directory at all,
 // and finds the libraries in its own directory.
 TEST(BuiltBinaries, TheProgramDirectorysFilesNameNothingOfTheBuild) {
-  const std::vector<std::string> linked = {"MOLTRAX",       "MLTRXHK.BIN", "MLTRXDLL.DLL",
-                                           "libos2pm.so",   "libos2prf.so"};
+  const std::vector<std::string> linked = {"MOLTRAX", "MLTRXHK.BIN", "MLTRXDLL.DLL", "libos2pm.so"};
   for (const std::string& name : linked) EXPECT_EQ(SearchPaths(BinPath(name)), std::vector<std::string>{"$ORIGIN"}) << name;
   std::vector<std::string> shipped = {"MOLTRAX",     "MLTRXHK.BIN", "MLTRXDLL.DLL", "MLTRXENG.DLL",
-                                      "libos2base.so", "libos2pm.so", "libos2prf.so"};
+                                      "libos2base.so", "libos2pm.so"};
   for (const fs::directory_entry& entry : fs::directory_iterator(BinPath("sysdll")))
     shipped.push_back("sysdll/" + entry.path().filename().string());
   for (const std::string& name : shipped) {

@@ -27,7 +27,7 @@ constexpr uid_t kOtherUser = 65534;  // nobody
 constexpr gid_t kOtherGroup = 65534;
 constexpr char kPrompt[] = "Answer with a button's name or number:";
 // What every program directory holds besides the deliverables.
-constexpr const char* kPlatformFiles[] = {"libos2base.so", "libos2pm.so", "libos2prf.so", "sysdll"};
+constexpr const char* kPlatformFiles[] = {"libos2base.so", "libos2pm.so", "sysdll"};
 
 [[noreturn]] void ExecChild(const std::string& program, const std::vector<std::string>& args,
                             const RunOptions& options) {
