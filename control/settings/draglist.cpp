@@ -110,6 +110,17 @@ LONG LineAt(HWND hwnd, MPARAM mp1) {
   return lLine + 1 > Count(hwnd) ? -1 : lLine;
 }
 
+// The pointer's menu names the line under it. The keyboard's (Shift+F10,
+// mp2 TRUE) has no place to look at: it names the selected line and says it
+// came from the keyboard, as Enter on the list does, so that the menu is the
+// selected line's and opens centred on the list.
+MRESULT ContextMenu(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+  const bool fKeyboard = SHORT1FROMMP(mp2) != FALSE;
+  const SHORT sLine = fKeyboard ? Selection(hwnd) : static_cast<SHORT>(LineAt(hwnd, mp1));
+  return WinSendMsg(WinQueryWindow(hwnd, QW_OWNER), WM_CONTROL,
+                    MPFROM2SHORT(WinQueryWindowUShort(hwnd, QWS_ID), DLN_CONTEXTMENU), MPFROM2SHORT(sLine, fKeyboard));
+}
+
 MRESULT BeginDrag(HWND hwnd, PDRAGLISTDATA p, MPARAM mp1) {
   if (p->fDragging) {  // a second begin cancels the drag
     StopDragging(hwnd, p);
@@ -309,9 +320,7 @@ MRESULT EXPENTRY DragListWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       }
       break;
     case WM_CONTEXTMENU:
-      return WinSendMsg(WinQueryWindow(hwnd, QW_OWNER), WM_CONTROL,
-                        MPFROM2SHORT(WinQueryWindowUShort(hwnd, QWS_ID), DLN_CONTEXTMENU),
-                        MPFROM2SHORT(LineAt(hwnd, mp1), 0));
+      return ContextMenu(hwnd, mp1, mp2);
     case WM_DESTROY:
       return Destroy(hwnd, p, mp1, mp2);
     default:

@@ -53,7 +53,8 @@ MRESULT EXPENTRY OwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMLONG(it == g_grants.end() ? 0 : it->second);
     }
     case DLN_CONTEXTMENU:
-      g_notes.push_back("contextmenu " + std::to_string(id) + " " + std::to_string(SHORT(SHORT1FROMMP(mp2))));
+      g_notes.push_back("contextmenu " + std::to_string(id) + " " + std::to_string(SHORT(SHORT1FROMMP(mp2))) +
+                        (SHORT2FROMMP(mp2) ? " keys" : ""));
       return MRFROMLONG(TRUE);
     default:
       if (names.contains(code))
@@ -436,6 +437,30 @@ TEST(DragListOnX, ALineDraggedToTheActiveListIsActivated) {
   ASSERT_TRUE(x.Run({"xdotool", "mouseup", "3"}));
   EXPECT_TRUE(page.WaitForLine("activated", std::chrono::seconds(40)));
   EXPECT_EQ(page.Wait(), 0);
+}
+
+// Shift+F10 on a list asks for the menu of its selected line, from the
+// keyboard (the menu then opens centred on the list); with no line selected
+// it names none. The multi-column list's columns pass the keys' request on.
+TEST_F(DragList, ShiftF10AsksForTheSelectedLinesMenuFromTheKeyboard) {
+  Fill(a_, {"a0", "a1", "a2"});
+  Fill(m_, {"m0\x7Fz", "m1\x7Fz"});
+  auto shiftF10 = [this](HWND hwnd) {
+    WinSetFocus(HWND_DESKTOP, hwnd);
+    PmInputKey(KC_VIRTUALKEY | KC_SHIFT, 0, 0, VK_SHIFT);
+    PmInputKey(KC_VIRTUALKEY | KC_SHIFT, 0, 0, VK_F10);
+    PmInputKey(KC_VIRTUALKEY | KC_SHIFT | KC_KEYUP, 0, 0, VK_F10);
+    PmInputKey(KC_VIRTUALKEY | KC_KEYUP, 0, 0, VK_SHIFT);
+    Drain();
+  };
+  WinSendMsg(a_, LM_SELECTITEM, MPFROMSHORT(2), MPFROMSHORT(TRUE));
+  shiftF10(a_);
+  WinSendMsg(a_, LM_SELECTITEM, MPFROMSHORT(LIT_NONE), MPFROMSHORT(FALSE));
+  shiftF10(a_);
+  WinSendMsg(m_, LM_SELECTITEM, MPFROMSHORT(1), MPFROMSHORT(TRUE));
+  shiftF10(WinWindowFromID(m_, 1));
+  EXPECT_THAT(g_notes, ElementsAre("contextmenu 1 2 keys", "contextmenu 1 -1 keys", "contextmenu 3 1 keys"));
+  EXPECT_EQ(SHORT(SHORT1FROMMR(WinSendMsg(a_, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), nullptr))), LIT_NONE);
 }
 
 // A window that cannot be subclassed is left alone.
