@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "actionprflist.h"
+#include "drag_gesture.h"
 #include "list_bytes.h"
 #include "os2.h"
 #include "profiledata.h"
@@ -25,15 +26,7 @@ PActionPrf Add(PActionPrfList pList, const std::string& text, ULONG fActive) {
 
 // The middle of a list's first line, in X's coordinates (origin top left).
 void PrintFirstLine(const char* name, HWND hwndList) {
-  const HWND column = WinWindowFromID(hwndList, 1);
-  HPS hps = WinGetPS(column);
-  POINTL box[TXTBOX_COUNT];
-  GpiQueryTextBox(hps, 1, const_cast<PCH>(" "), TXTBOX_COUNT, box);
-  WinReleasePS(hps);
-  RECTL rcl;
-  WinQueryWindowRect(column, &rcl);
-  POINTL at{10, rcl.yTop - 2 - (box[TXTBOX_TOPLEFT].y - box[TXTBOX_BOTTOMLEFT].y) / 2};
-  WinMapWindowPoints(column, HWND_DESKTOP, &at, 1);
+  const POINTL at = MclbLinePoint(hwndList, 0);
   std::printf("%s %ld %ld\n", name, static_cast<long>(at.x),
               static_cast<long>(WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - 1 - at.y));
   std::fflush(stdout);

@@ -22,6 +22,7 @@
 #include "child_process.h"
 #include "helpfile.h"
 #include "hookhostcontrol.h"
+#include "drag_gesture.h"
 #include "list_bytes.h"
 #include "moltrax_names.h"
 #include "predefined.h"
@@ -357,16 +358,8 @@ TEST_F(SettingsWindow, AProfileActivatedFromItsMenuAnswersABoxAtOnce) {
   Run({Do([this] { WinSendMsg(WinWindowFromID(Page(IDD_SESSION_PAGE), IDC_ACTIVATE), BM_CLICK, nullptr, nullptr); }),
        Do([this] { WinSendMsg(Notebook(), BKM_TURNTOPAGE, MPFROMLONG(PageIdOf(IDD_ACTIONS_PAGE)), nullptr); }),
        Do([&] {
-         // The middle of the first line of the message text column.
-         const HWND column = WinWindowFromID(list(IDC_DEFINED_LIST), 1);
-         HPS hps = WinGetPS(column);
-         POINTL box[TXTBOX_COUNT];
-         GpiQueryTextBox(hps, 1, const_cast<PCH>(" "), TXTBOX_COUNT, box);
-         WinReleasePS(hps);
-         SWP swp;
-         WinQueryWindowPos(column, &swp);
-         POINTL at{10, swp.cy - 2 - (box[TXTBOX_TOPLEFT].y - box[TXTBOX_BOTTOMLEFT].y) / 2};
-         WinMapWindowPoints(column, HWND_DESKTOP, &at, 1);
+         // A double click on the first line.
+         const POINTL at = MclbLinePoint(list(IDC_DEFINED_LIST), 0);
          for (ULONG msg : {WM_BUTTON1DOWN, WM_BUTTON1UP, WM_BUTTON1DOWN, WM_BUTTON1UP}) PmInputMouse(msg, at.x, at.y);
        }),
        [&] { return menuShows(IDM_DEFINED_MENU); },
@@ -396,19 +389,7 @@ TEST_F(SettingsWindow, AProfileDraggedToTheActiveListAnswersABoxAtOnce) {
   ASSERT_NE(AppendActionPrf(data_.pActionPrfList, reinterpret_cast<const ActionPrf*>(record.data())), nullptr);
   auto list = [this](USHORT id) { return WinWindowFromID(Page(IDD_ACTIONS_PAGE), id); };
   auto count = [&](USHORT id) { return SHORT1FROMMR(WinSendMsg(list(id), LM_QUERYITEMCOUNT, nullptr, nullptr)); };
-  // The middle of the first line of a list's message text column.
-  auto firstLine = [&](USHORT id) {
-    const HWND column = WinWindowFromID(list(id), 1);
-    HPS hps = WinGetPS(column);
-    POINTL box[TXTBOX_COUNT];
-    GpiQueryTextBox(hps, 1, const_cast<PCH>(" "), TXTBOX_COUNT, box);
-    WinReleasePS(hps);
-    SWP swp;
-    WinQueryWindowPos(column, &swp);
-    POINTL at{10, swp.cy - 2 - (box[TXTBOX_TOPLEFT].y - box[TXTBOX_BOTTOMLEFT].y) / 2};
-    WinMapWindowPoints(column, HWND_DESKTOP, &at, 1);
-    return at;
-  };
+  auto firstLine = [&](USHORT id) { return MclbLinePoint(list(id), 0); };
   // A drag in three steps, each handled before the next as a user's would be.
   auto drag = [&](USHORT from, USHORT to) {
     return std::vector<Step>{Do([&, from] {
