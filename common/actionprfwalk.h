@@ -100,14 +100,15 @@ class ActionPrfTextKey {
 };
 
 // The first active, not deleted profile whose text is exactly pszText (the
-// recognition hook's match). The text is prepared once, so each record costs
+// recognition hook's match). A profile without a text answers no box: it is
+// a predefined one whose library could not be loaded. The text is prepared once, so each record costs
 // two word compares and, only when both agree on a text longer than 16
 // bytes, a bounded compare of the whole.
 inline const ActionPrf* FindActiveActionPrf(const ActionPrfList* pList, PCSZ pszText) {
   const ActionPrfTextKey key(pszText);
   const ActionPrf* pMatch = nullptr;
   WalkActionPrfList(pList, [&](const ActionPrf* pPrf, ULONG) {
-    if (pPrf->fActive && !pPrf->fDeleted && key.Matches(pPrf->szMessage, pPrf->cb - ACTIONPRF_FIXEDCB))
+    if (pPrf->fActive && !pPrf->fDeleted && pPrf->szMessage[0] && key.Matches(pPrf->szMessage, pPrf->cb - ACTIONPRF_FIXEDCB))
       pMatch = pPrf;
     return pMatch == nullptr;
   });

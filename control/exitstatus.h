@@ -5,6 +5,7 @@
 #pragma once
 
 #include "os2.h"
+#include "os2/pmdisplay.h"
 
 enum class ExitStatus : int {
   kDone = 0,                   // help, loaded, unloaded, active, /Initialize in its state, settings closed
@@ -14,14 +15,16 @@ enum class ExitStatus : int {
   kSettingsUnreadable = 11,    // MOLTRAX.INI cannot be read or placed
   kNoProgramDirectory = 12,    // the program's directory cannot be made current
   kNoResourceLibrary = 13,
-  kNamedObjectsUnusable = 14,  // the directory of the named objects cannot be used
+  kNamedObjectsUnusable = 14,  // the named objects cannot be created or opened
+  kSettingsNotSaved = 15,      // the settings could not be written (a full disk, ...)
   kHostNotStarted = 20,        // MLTRXHK.BIN missing or not executable
   kHostSilent = 21,            // the hook host did not report within 60 s
   kLoadUnderWay = 22,          // another load is starting the hook host
   kLoadFailed = 23,            // any other failure of a load
   kInitializeRunning = 24,     // another /Initialize run is loading
   kSettingsOpen = 30,          // a settings window is open already
-  kSettingsFailed = 31,        // the settings window could not be created
+  kSettingsFailed = 31,        // the settings window could not be created (no display, ...)
+  kDisplayLost = PMEXIT_DISPLAY_LOST,  // the X server went away under a window
   kInvalidParameter = 87,
   kNotActive = 187,            // /Status: not active
   kInterrupted = 130,          // ended by Ctrl+C (SIGINT), as a shell reports it

@@ -32,14 +32,35 @@ constexpr PredefinedPrf PredefinedPrfTable[] = {
 constexpr ULONG kCreateTextCb = 256;   // at most 255 characters when a list is built
 constexpr ULONG kRefreshTextCb = 950;  // at most 949 characters when texts are refreshed
 
-// The entry's string from its library into pszText; 0 when the library does
-// not load or has no such string.
-ULONG LoadPredefinedText(HAB hab, const PredefinedPrf& entry, PSZ pszText, ULONG cbText) {
+// What the system's libraries say of a predefined profile's text.
+enum class PredefinedText {
+  kFound,     // a library has it
+  kLacking,   // every library it may come from loaded without it, or none is known: the profile is gone
+  kUnknown,   // a library could not be loaded: it says nothing about the text, the profile stays
+};
+
+// The entry's string from its library into pszText, and its length.
+PredefinedText LoadPredefinedText(HAB hab, const PredefinedPrf& entry, PSZ pszText, ULONG cbText, ULONG* pcch) {
   HMODULE hmod = WinLoadLibrary(hab, entry.szModule);
-  if (!hmod) return 0;
+  if (!hmod) return PredefinedText::kUnknown;
   const LONG cch = WinLoadString(hab, hmod, entry.ulStringId, static_cast<LONG>(cbText), pszText);
   WinDeleteLibrary(hab, hmod);
-  return cch > 0 ? static_cast<ULONG>(cch) : 0;
+  if (cch <= 0) return PredefinedText::kLacking;
+  *pcch = static_cast<ULONG>(cch);
+  return PredefinedText::kFound;
+}
+
+// The text of the predefined profile ulPredefinedId from the first library
+// of the table that has it.
+PredefinedText FindPredefinedText(HAB hab, ULONG ulPredefinedId, PSZ pszText, ULONG cbText, ULONG* pcch) {
+  PredefinedText result = PredefinedText::kLacking;
+  for (const PredefinedPrf* pEntry = PredefinedPrfTable; pEntry->ulStringId; ++pEntry) {
+    if (pEntry->ulPredefinedId != ulPredefinedId) continue;
+    const PredefinedText text = LoadPredefinedText(hab, *pEntry, pszText, cbText, pcch);
+    if (text == PredefinedText::kFound) return text;
+    if (text == PredefinedText::kUnknown) result = text;
+  }
+  return result;
 }
 
 // Makes the record at ulOffset longer by cchText and writes the text into it,
@@ -103,14 +124,13 @@ void RefreshPredefinedTexts(HAB hab, PActionPrfList pList) {
     if (pPrf->fPredefined) {
       CHAR szText[kRefreshTextCb];
       ULONG cchText = 0;
-      for (const PredefinedPrf* pEntry = PredefinedPrfTable; pEntry->ulStringId && !cchText; ++pEntry) {
-        if (pEntry->ulPredefinedId != pPrf->ulPredefinedId) continue;
-        cchText = LoadPredefinedText(hab, *pEntry, szText, sizeof szText);
+      // A library missing for a while must not cost the user the profile:
+      // it stays without a text, which answers no box, and is stored again.
+      switch (FindPredefinedText(hab, pPrf->ulPredefinedId, szText, sizeof szText, &cchText)) {
+        case PredefinedText::kFound: InsertText(pList, ulOffset, szText, cchText); break;
+        case PredefinedText::kLacking: pPrf->fDeleted = 1; break;
+        case PredefinedText::kUnknown: break;
       }
-      if (cchText == 0)
-        pPrf->fDeleted = 1;
-      else
-        InsertText(pList, ulOffset, szText, cchText);
     }
     ulOffset += pPrf->cb;
   }

@@ -13,6 +13,8 @@
 APIRET CreatePredefinedActionPrfs(HAB hab, ProfileData* pData);
 
 // Puts the current texts back into the predefined profiles of a list read
-// from the settings file (where they are stored without their texts); a
-// profile whose text no library has any more is marked deleted.
+// from the settings file (where they are stored without their texts). A
+// profile whose libraries all load without its text, or that no library is
+// known for, is marked deleted; one whose library cannot be loaded now keeps
+// its record without a text.
 void RefreshPredefinedTexts(HAB hab, PActionPrfList pList);

@@ -1,5 +1,6 @@
 #include "profiledata.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -58,6 +59,8 @@ APIRET OpenBesideUserIni(HAB hab, ProfileData* pData) {
   PCSZ pszUserIni = nullptr;
   APIRET rc = DosScanEnv("USER_INI", &pszUserIni);
   if (rc != NO_ERROR) return rc;
+  // A name cut to fit would lead the settings into another directory.
+  if (std::strlen(pszUserIni) >= sizeof pData->szIniFile) return ERROR_FILENAME_EXCED_RANGE;
   std::snprintf(pData->szIniFile, sizeof pData->szIniFile, "%s", pszUserIni);
   char* pszSlash = std::strrchr(pData->szIniFile, '\\');
   if (!pszSlash) return ERROR_INVALID_DATA;
@@ -125,17 +128,20 @@ APIRET ReadActionPrfList(HAB hab, ProfileData* pData) {
   // The builder's result is the window manager's error as it was: asking
   // again would read an error that the first query already cleared.
   if (!PrfQueryProfileSize(pData->hini, kApp, "ActionPrfList", &cbValue)) return CreatePredefinedActionPrfs(hab, pData);
-  APIRET rc = ResetActionPrfList(&pData->pActionPrfList, cbValue);
+  // A value that no list can be, empty or beyond the largest list, is a
+  // damaged list like any other: read as far as a list can hold it.
+  const ULONG cbList = std::min<ULONG>(cbValue, ACTIONPRFLIST_MAXCB);
+  APIRET rc = ResetActionPrfList(&pData->pActionPrfList, std::max<ULONG>(cbList, sizeof(ActionPrfList)));
   if (rc != NO_ERROR) return rc;
   const ULONG cbCommitted = pData->pActionPrfList->cbCommitted;
-  ULONG cbRead = cbValue;
+  ULONG cbRead = cbList;
   if (!PrfQueryProfileData(pData->hini, kApp, "ActionPrfList", pData->pActionPrfList, &cbRead)) {
     rc = LastPmError(hab);
     DosFreeMem(pData->pActionPrfList);
     pData->pActionPrfList = nullptr;
     return rc;
   }
-  pData->fActionPrfListDamaged = CutToStoredValue(pData->pActionPrfList, cbRead, cbCommitted);
+  pData->fActionPrfListDamaged = CutToStoredValue(pData->pActionPrfList, cbRead, cbCommitted) || cbValue > cbList;
   pData->fActionPrfListChanged = FALSE;
   RefreshPredefinedTexts(hab, pData->pActionPrfList);
   return NO_ERROR;
@@ -172,21 +178,25 @@ APIRET LoadProfileData(HAB hab, ProfileData* pData, ULONG ulItems) {
   return result;
 }
 
-BOOL SaveDamagedActionPrfList(HAB hab, ProfileData* pData, PSZ pszCopy, ULONG cbCopy) {
-  if (!pData || !pData->hini || !pData->fActionPrfListDamaged || !pszCopy || cbCopy == 0) return FALSE;
+DamagedListCopy SaveDamagedActionPrfList(HAB hab, ProfileData* pData, PSZ pszCopy, ULONG cbCopy) {
+  if (!pData || !pData->hini || !pData->fActionPrfListDamaged || !pszCopy || cbCopy == 0)
+    return DamagedListCopy::kNone;
   std::string copy = pData->szIniFile;
   copy.erase(copy.rfind('\\') + 1);
   copy += DAMAGED_LIST_FILE;
   std::snprintf(pszCopy, cbCopy, "%s", copy.c_str());
   const std::string damaged = StoredValue(pData->hini, "ActionPrfList");
   HINI hiniCopy = PrfOpenProfile(hab, copy.c_str());
-  if (!hiniCopy) return FALSE;
-  const bool fNews = StoredValue(hiniCopy, "ActionPrfList") != damaged &&
-                     PrfWriteProfileData(hiniCopy, kApp, "ActionPrfList", damaged.data(),
-                                         static_cast<ULONG>(damaged.size()));
+  if (!hiniCopy) return DamagedListCopy::kFailed;
+  if (StoredValue(hiniCopy, "ActionPrfList") == damaged) {
+    PrfCloseProfile(hiniCopy);
+    return DamagedListCopy::kKept;
+  }
+  const bool fWritten =
+      PrfWriteProfileData(hiniCopy, kApp, "ActionPrfList", damaged.data(), static_cast<ULONG>(damaged.size()));
   // The copy reaches its file when the profile is closed.
   const bool fClosed = PrfCloseProfile(hiniCopy);
-  return fNews && fClosed;
+  return fWritten && fClosed ? DamagedListCopy::kWritten : DamagedListCopy::kFailed;
 }
 
 APIRET SaveProfileData(HAB hab, ProfileData* pData) {

@@ -52,8 +52,13 @@ APIRET SaveProfileData(HAB hab, ProfileData* pData);
 // The file beside the settings file that keeps a damaged stored list: the
 // value under the same application and key, in a profile file of its own.
 #define DAMAGED_LIST_FILE "MOLTRAX.DMG"
+// What became of the copy of a damaged stored list.
+enum class DamagedListCopy {
+  kNone,     // the list is not damaged
+  kWritten,  // the copy was written now
+  kKept,     // the copy holds these bytes already: the user was told
+  kFailed,   // the copy cannot be written (a pipe, a directory, a full disk where it goes)
+};
 // Copies a damaged stored "ActionPrfList" into DAMAGED_LIST_FILE, whose name
-// goes to pszCopy. TRUE when the copy was written now; FALSE when the list
-// is not damaged, the copy holds these bytes already (the user was told), or
-// it cannot be written.
-BOOL SaveDamagedActionPrfList(HAB hab, ProfileData* pData, PSZ pszCopy, ULONG cbCopy);
+// goes to pszCopy.
+DamagedListCopy SaveDamagedActionPrfList(HAB hab, ProfileData* pData, PSZ pszCopy, ULONG cbCopy);

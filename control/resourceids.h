@@ -22,6 +22,9 @@
 #define IDM_NAMED_OBJECTS 0x32E      // the directory %s of the named objects cannot be used
 #define IDM_LIST_DAMAGED 0x32F       // the stored list was damaged: %u kept, a copy in %s
 #define IDM_GUI_ACTIVE 0x330
+#define IDM_SETTINGS_NOT_SAVED 0x33C  // the settings could not be written to %s (error %u)
+#define IDM_NO_DISPLAY 0x33D          // the settings window needs a display
+#define IDM_LIST_DAMAGED_NO_COPY 0x33E  // the stored list was damaged: %u kept, no copy in %s
 #define IDM_TEST_TITLE 0x314          // title of the test's boxes
 #define IDM_TEST_SESSION_TITLE 0x315  // a test session's title, its name appended
 #define IDM_TEST_QUESTION 0x333

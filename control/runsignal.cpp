@@ -1,5 +1,7 @@
 #include "runsignal.h"
 
+#include <pthread.h>
+
 #include <atomic>
 #include <mutex>
 
@@ -28,10 +30,24 @@ ULONG APIENTRY SignalHandler(PEXCEPTIONREPORTRECORD pReport, PEXCEPTIONREGISTRAT
   return XCPT_CONTINUE_EXECUTION;
 }
 
+void OnBrokenPipe(int) {}
+
 }  // namespace
+
+void IgnoreBrokenPipes() {
+  struct sigaction action {};
+  action.sa_handler = OnBrokenPipe;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGPIPE, &action, nullptr);
+}
 
 RunSignalHandler::RunSignalHandler() : registration_{nullptr, SignalHandler} {
   DosSetExceptionHandler(&registration_);
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : kRunSignals) sigaddset(&set, signal);
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
 RunSignalHandler::~RunSignalHandler() { DosUnsetExceptionHandler(&registration_); }

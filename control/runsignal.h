@@ -10,7 +10,18 @@
 
 #include "os2.h"
 
-// Registers the handler for the calling (main) thread while it lives.
+#include <signal.h>
+
+// The signals that end a run's request or close its settings window.
+inline constexpr int kRunSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// A write to a pipe nobody reads fails with EPIPE instead of ending the
+// process. The signal is caught, not ignored, so that the programs the run
+// starts get its default back when they are executed.
+void IgnoreBrokenPipes();
+
+// Registers the handler for the calling (main) thread while it lives, and
+// lets in the run signals, which may have been held since the process began.
 class RunSignalHandler {
  public:
   RunSignalHandler();

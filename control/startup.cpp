@@ -1,6 +1,10 @@
 #include "startup.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -9,6 +13,7 @@
 #include "exitstatus.h"
 #include "hookhostcontrol.h"
 #include "moltrax_names.h"
+#include "os2/pmdisplay.h"
 #include "profiledata.h"
 #include "programstate.h"
 #include "resourceids.h"
@@ -34,6 +39,7 @@ struct Run {
   ULONG ulSavedDrive = 0;
   CHAR szSavedDir[CCHMAXPATH] = {};
   bool fDirChanged = false;
+  bool fSettings = false;  // the run opens the settings window, which a signal closes the normal way
 
   PCSZ Message(ULONG ulId, PSZ pszBuffer) {
     return LoadResText(RESTEXT_MESSAGE, hab, programState.hmodResource, ulId, pszBuffer, CCH_MESSAGE);
@@ -71,6 +77,20 @@ void Status(Run& run) {
   run.Text(run.rc == NO_ERROR ? IDM_ACTIVE : IDM_NOT_ACTIVE);
 }
 
+// A named object that could not be created or opened: its directory is said
+// as it is, never taken for "already active" or "not active".
+void NamedObjectsFailed(Run& run, APIRET rc) {
+  CHAR szDir[CCHMAXPATH];
+  Os2QueryNamespace(szDir, sizeof szDir);
+  run.rc = rc;
+  run.exit = ExitStatus::kNamedObjectsUnusable;
+  CHAR szFormat[CCH_MESSAGE];
+  run.Message(IDM_NAMED_OBJECTS, szFormat);
+  FillMessage(szFormat, {szDir}, run.szText, sizeof run.szText);
+  programState.fNoResultMessage = FALSE;
+  programState.fStatus = FALSE;  // a failure, even of a status query
+}
+
 // An /Initialize run that reaches the state it wants, or finds it reached
 // already, is silent and succeeds; any other run reports with ulText.
 void ReportReached(Run& run, ULONG ulText) {
@@ -104,8 +124,12 @@ void Load(Run& run) {
   EventSem initActive;
   if (programState.fInitialize) {
     run.rc = initActive.Create(SEM_INITACTIVE);
-    if (run.rc != NO_ERROR) {  // another /Initialize run is loading
+    if (run.rc == ERROR_DUPLICATE_NAME) {  // another /Initialize run is loading
       run.exit = ExitStatus::kInitializeRunning;
+      return;
+    }
+    if (run.rc != NO_ERROR) {
+      NamedObjectsFailed(run, run.rc);
       return;
     }
   }
@@ -127,15 +151,47 @@ void Load(Run& run) {
   programState.fNoResultMessage = FALSE;
 }
 
+// A result's text on standard error, its line breaks the terminal's. A
+// standard error that nobody reads any more is no reason to end the run.
+void WriteToStandardError(PCSZ pszText) {
+  std::string text = pszText;
+  std::replace(text.begin(), text.end(), '\r', '\n');
+  text += '\n';
+  [[maybe_unused]] const ssize_t cb = write(STDERR_FILENO, text.data(), text.size());
+}
+
+// The settings window needs a screen: without a display it would be a
+// window nobody sees, waiting for a user who is not there. A run without a
+// screen on purpose (OS2_DISPLAY=headless) still gets one.
+bool SettingsCanBeShown(Run& run) {
+  const char* pszForced = std::getenv("OS2_DISPLAY");
+  if (PmQueryDisplayShown() || (pszForced && std::strcmp(pszForced, "headless") == 0)) return true;
+  run.rc = ERROR_NOT_READY;
+  run.exit = ExitStatus::kSettingsFailed;
+  run.Text(IDM_CANNOT_INITIALIZE);
+  run.AppendText(IDM_NO_DISPLAY, {});
+  programState.fNoResultMessage = FALSE;
+  // Whatever shows the result (a box on a terminal, an alarm), the reason
+  // belongs where a script or a login's log reads it.
+  if (programState.fBatch) WriteToStandardError(run.szText);
+  return false;
+}
+
 void Settings(Run& run) {
+  run.fSettings = true;
   EventSem guiActive;
   run.rc = guiActive.Create(SEM_GUIACTIVE);
-  if (run.rc != NO_ERROR) {
+  if (run.rc == ERROR_DUPLICATE_NAME) {
     run.exit = ExitStatus::kSettingsOpen;
     run.Text(IDM_GUI_ACTIVE);
     programState.fNoResultMessage = FALSE;
     return;
   }
+  if (run.rc != NO_ERROR) {
+    NamedObjectsFailed(run, run.rc);
+    return;
+  }
+  if (!SettingsCanBeShown(run)) return;
   // An installation for all users keeps every user's settings beside the
   // user profile as a matter of course: only a copy of one's own on a
   // read-only medium or directory is worth the word.
@@ -159,20 +215,20 @@ void Settings(Run& run) {
 // directory that cannot hold them is said as it is, never taken for
 // "already active" or "not active".
 bool NamedObjectsUsable(Run& run) {
-  CHAR szDir[CCHMAXPATH];
-  const APIRET rc = Os2QueryNamespace(szDir, sizeof szDir);
+  const APIRET rc = Os2QueryNamespace(nullptr, 0);
   if (rc == NO_ERROR) return true;
-  run.rc = rc;
-  run.exit = ExitStatus::kNamedObjectsUnusable;
-  CHAR szFormat[CCH_MESSAGE];
-  run.Message(IDM_NAMED_OBJECTS, szFormat);
-  FillMessage(szFormat, {szDir}, run.szText, sizeof run.szText);
-  programState.fNoResultMessage = FALSE;
-  programState.fStatus = FALSE;  // a failure, even of a status query
+  NamedObjectsFailed(run, rc);
   return false;
 }
 
 void Dispatch(Run& run) {
+  // A signal that came while the run started ends it before it changes
+  // anything; a settings window that has not opened yet stays closed.
+  if (RunEndedBySignal()) {
+    run.fSettings = !(programState.fHelp || programState.fStatus || programState.fUnload || programState.fLoad ||
+                      programState.fInitialize);
+    return;
+  }
   if (programState.fInitialize) {
     const bool fActivated = run.data.pSessionPrf && run.data.pSessionPrf->fActivated;
     programState.fLoad = fActivated;
@@ -198,8 +254,30 @@ void Dispatch(Run& run) {
 void TellDamagedList(Run& run) {
   if (programState.fNoResultMessage || programState.fBatch || !run.data.pActionPrfList) return;
   CHAR szCopy[CCHMAXPATH];
-  if (!SaveDamagedActionPrfList(run.hab, &run.data, szCopy, sizeof szCopy)) return;
-  run.AppendText(IDM_LIST_DAMAGED, {std::to_string(run.data.pActionPrfList->ulCount), szCopy});
+  const std::string count = std::to_string(run.data.pActionPrfList->ulCount);
+  switch (SaveDamagedActionPrfList(run.hab, &run.data, szCopy, sizeof szCopy)) {
+    case DamagedListCopy::kWritten: run.AppendText(IDM_LIST_DAMAGED, {count, szCopy}); break;
+    // Without a copy to remember it by, the damage is told on every such run.
+    case DamagedListCopy::kFailed: run.AppendText(IDM_LIST_DAMAGED_NO_COPY, {count, szCopy}); break;
+    case DamagedListCopy::kNone:
+    case DamagedListCopy::kKept: break;
+  }
+}
+
+// The settings are written before the result is shown, so that a save that
+// fails (a full disk) is part of the result: a run that did what it was
+// asked but could not record it has not succeeded, in batch mode neither,
+// and its result box tells where the settings were to go.
+void SaveSettings(Run& run, bool fEndedBySignal) {
+  const std::string file = run.data.szIniFile;
+  const APIRET rc = SaveProfileData(run.hab, &run.data);
+  if (rc == NO_ERROR) return;
+  run.AppendText(IDM_SETTINGS_NOT_SAVED, {file, std::to_string(rc)});
+  if (run.exit != ExitStatus::kDone || fEndedBySignal) return;
+  run.rc = rc;
+  run.exit = ExitStatus::kSettingsNotSaved;
+  programState.fNoResultMessage = FALSE;
+  programState.fStatus = FALSE;  // a failure, even of a status query
 }
 
 // The run up to its request; the end sequence follows in RunMoltrax.
@@ -280,11 +358,12 @@ int RunMoltrax(int argc, char* argv[]) {
   Run run;
   Request(run, argc, argv);
   // A run whose request a signal ended reports nothing: nobody waits for it.
-  if (RunEndedBySignal()) programState.fNoResultMessage = TRUE;
+  const bool fEndedBySignal = RunEndedBySignal() && !run.fSettings;
+  if (fEndedBySignal) programState.fNoResultMessage = TRUE;
   TellDamagedList(run);
+  if (run.hab) SaveSettings(run, fEndedBySignal);
   if (!programState.fNoResultMessage) ShowResultMessage(run.rc, run.szTitle, run.szText);
-  if (const ULONG ulSignal = RunEndedBySignal()) run.exit = ExitStatusOfSignal(ulSignal);
-  if (run.hab) SaveProfileData(run.hab, &run.data);
+  if (fEndedBySignal) run.exit = ExitStatusOfSignal(RunEndedBySignal());
   delete run.data.pSessionPrf;
   if (run.data.pActionPrfList) DosFreeMem(run.data.pActionPrfList);
   if (programState.hmodResource) WinDeleteLibrary(run.hab, programState.hmodResource);

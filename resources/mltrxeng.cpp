@@ -197,8 +197,8 @@ OS2_RESOURCES(
     OS2_MESSAGE(813, "The hook host did not report within 60 seconds."),
     OS2_MESSAGE(814,
                 "Moltrax! cannot keep its named objects in the directory\r%s\r"
-                "It must be a directory of your own that no other user can write, not a symbolic "
-                "link.\rProgram aborted."),
+                "It must be a directory of your own that you can write and no other user can, not a "
+                "symbolic link.\rProgram aborted."),
     OS2_MESSAGE(815,
                 "The stored action profile list was damaged. %u profile(s) could be read and are used; "
                 "the stored list is left as it is until the profiles are changed. A copy of it was saved "
@@ -231,6 +231,16 @@ OS2_RESOURCES(
     OS2_MESSAGE(827,
                 "There is no room left in the action profile list. The profile is not stored.\r"
                 "Profiles you delete give their room back when Moltrax! is started the next time."),
+    // The settings could not be written at the end of a run.
+    OS2_MESSAGE(828, "The settings could not be written to %s (error %u). What this run changed is not saved."),
+    // The settings window asked for where no screen shows it.
+    OS2_MESSAGE(829,
+                "There is no display to show the settings window on: DISPLAY is not set or its X server "
+                "cannot be reached."),
+    OS2_MESSAGE(830,
+                "The stored action profile list was damaged. %u profile(s) could be read and are used; "
+                "the stored list is left as it is until the profiles are changed. No copy of it could be "
+                "saved to %s."),
 
     OS2_RESOURCE(RT_MENU, 592, kDefinedMenu),
     OS2_RESOURCE(RT_MENU, 608, kActiveMenu),

@@ -1,6 +1,7 @@
 // Modules: ELF shared objects loaded by OS/2 name, with per-process 32-bit
 // handles. Module 0 (NULLHANDLE) is the executable.
 #include <dlfcn.h>
+#include <elf.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <link.h>
@@ -62,6 +63,34 @@ bool IsRegularFile(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// Whether an ELF file holds every byte its headers say it has: the loader
+// maps a module's segments from the file, and a segment that the file ends
+// within faults (SIGBUS) when it is touched. A file cut short, by a full disk
+// or a copy that broke off, is no module. Files that are no ELF at all are
+// left to the loader, which refuses them.
+bool IsWholeModule(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  Elf64_Ehdr header;
+  const bool fHeader = fstat(fd, &st) == 0 && pread(fd, &header, sizeof header, 0) == sizeof header;
+  bool fWhole = fHeader;
+  const uint64_t cbFile = fHeader ? static_cast<uint64_t>(st.st_size) : 0;
+  const auto fits = [cbFile](uint64_t offset, uint64_t cb) { return offset <= cbFile && cb <= cbFile - offset; };
+  if (fHeader && std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0 && header.e_ident[EI_CLASS] == ELFCLASS64) {
+    fWhole = fits(header.e_phoff, uint64_t{header.e_phnum} * header.e_phentsize) &&
+             fits(header.e_shoff, uint64_t{header.e_shnum} * header.e_shentsize);
+    for (ULONG i = 0; fWhole && i < header.e_phnum && header.e_phentsize == sizeof(Elf64_Phdr); ++i) {
+      Elf64_Phdr segment;
+      fWhole = pread(fd, &segment, sizeof segment, static_cast<off_t>(header.e_phoff + i * sizeof segment)) ==
+                   sizeof segment &&
+               fits(segment.p_offset, segment.p_filesz);
+    }
+  }
+  close(fd);
+  return fWhole;
+}
+
 // Tells the caller which object could not be loaded.
 void ReportFailingObject(PSZ pszName, ULONG cbName, std::string_view name) {
   if (!pszName || cbName == 0) return;
@@ -74,9 +103,11 @@ void ReportFailingObject(PSZ pszName, ULONG cbName, std::string_view name) {
 // extension; otherwise it is found through the library search.
 bool IsFileName(std::string_view name) { return name.find_first_of("\\/:.") != std::string_view::npos; }
 
+// The module file an OS/2 path names; a file that is not whole counts as
+// missing.
 std::optional<std::string> ExistingFile(std::string_view os2Path) {
   std::optional<std::string> host = os2::HostPathFromOs2(os2Path);
-  if (host && IsRegularFile(*host)) return host;
+  if (host && IsRegularFile(*host) && IsWholeModule(*host)) return host;
   return std::nullopt;
 }
 

@@ -27,6 +27,8 @@ APIRET ErrorFromErrno(int err) {
     case ENOENT: return ERROR_FILE_NOT_FOUND;
     case ENOMEM:
     case ENOSPC: return ERROR_NOT_ENOUGH_MEMORY;
+    case EMFILE:
+    case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
     case EEXIST: return ERROR_ALREADY_EXISTS;
     default: return ERROR_ACCESS_DENIED;
   }
@@ -43,13 +45,33 @@ std::string NamespacePath() {
 // private directory of this user will do: anybody else who could write into
 // it could plant or remove the objects of this user. Results: 0,
 // ERROR_PATH_NOT_FOUND when it cannot be made or opened, ERROR_ACCESS_DENIED
-// when it is a symbolic link, another user's or open to others.
+// when it is a symbolic link, another user's, open to others or closed to
+// the user's own writes, ERROR_TOO_MANY_OPEN_FILES when the process may open
+// no more files.
 APIRET OpenPrivateDirectory(const std::string& path, int& fdOut) {
   if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return ERROR_PATH_NOT_FOUND;
   int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return errno == ELOOP || errno == ENOTDIR || errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND;
+  if (fd < 0) {
+    if (errno == EMFILE || errno == ENFILE) return ERROR_TOO_MANY_OPEN_FILES;
+    return errno == ELOOP || errno == ENOTDIR || errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND;
+  }
   struct stat st;
-  if (fstat(fd, &st) != 0 || st.st_uid != geteuid() || (st.st_mode & 077) != 0) {
+  if (fstat(fd, &st) != 0 || st.st_uid != geteuid() || (st.st_mode & 077) != 0 ||
+      faccessat(fd, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+    close(fd);
+    return ERROR_ACCESS_DENIED;
+  }
+  fdOut = fd;
+  return NO_ERROR;
+}
+
+// Opens the namespace's lock file, making it when it is missing: a regular
+// file, never what a link names.
+APIRET OpenLockFile(int dirFd, int& fdOut) {
+  const int fd = openat(dirFd, ".lock", O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd < 0) return ErrorFromErrno(errno);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     return ERROR_ACCESS_DENIED;
   }
@@ -83,16 +105,16 @@ void Release(const ParkedObject& parked) {
 // lock on one open file does not exclude the threads sharing it).
 class Namespace {
  public:
-  // Locks the namespace; false when its directory cannot be used safely.
-  bool Lock() {
+  // Locks the namespace: 0, or the error why its directory cannot be used.
+  APIRET Lock() {
     mutex_.lock();
-    if (!Ready()) {
+    if (const APIRET rc = Ready(); rc != NO_ERROR) {
       mutex_.unlock();
-      return false;
+      return rc;
     }
     while (flock(lockFd_, LOCK_EX) != 0 && errno == EINTR) {
     }
-    return true;
+    return NO_ERROR;
   }
   void Unlock() {
     flock(lockFd_, LOCK_UN);
@@ -123,21 +145,21 @@ class Namespace {
  private:
   static constexpr std::size_t kMaxParked = 8;
 
-  bool Ready() {
+  APIRET Ready() {
     std::string path = NamespacePath();
-    if (dirFd_ >= 0 && path == path_) return true;
+    if (dirFd_ >= 0 && path == path_) return NO_ERROR;
     Close();
     int fd = -1;
-    if (OpenPrivateDirectory(path, fd) != NO_ERROR) return false;
-    int lockFd = openat(fd, ".lock", O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (lockFd < 0) {
+    if (const APIRET rc = OpenPrivateDirectory(path, fd); rc != NO_ERROR) return rc;
+    int lockFd = -1;
+    if (const APIRET rc = OpenLockFile(fd, lockFd); rc != NO_ERROR) {
       close(fd);
-      return false;
+      return rc;
     }
     dirFd_ = fd;
     lockFd_ = lockFd;
     path_ = std::move(path);
-    return true;
+    return NO_ERROR;
   }
   void Close() {
     for (const ParkedObject& parked : parked_) Release(parked);
@@ -161,17 +183,18 @@ Namespace& TheNamespace() {
 
 class NamespaceLock {
  public:
-  NamespaceLock() : locked_(TheNamespace().Lock()) {}
+  NamespaceLock() : error_(TheNamespace().Lock()) {}
   ~NamespaceLock() {
-    if (locked_) TheNamespace().Unlock();
+    if (error_ == NO_ERROR) TheNamespace().Unlock();
   }
   NamespaceLock(const NamespaceLock&) = delete;
   NamespaceLock& operator=(const NamespaceLock&) = delete;
-  bool locked() const { return locked_; }
+  // 0 when locked, else why the namespace cannot be used.
+  APIRET error() const { return error_; }
   int dirFd() const { return TheNamespace().dirFd(); }
 
  private:
-  bool locked_;
+  APIRET error_;
 };
 
 // File names keep letters, digits and a few safe characters; everything else,
@@ -189,6 +212,13 @@ std::string FileNameOf(const std::string& canonicalName) {
     }
   }
   return file;
+}
+
+// Whether the name's file can be an object's: a regular file, not a link,
+// a directory or a pipe that took its place.
+bool IsObjectFile(int dirFd, const std::string& file) {
+  struct stat st;
+  return fstatat(dirFd, file.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISREG(st.st_mode);
 }
 
 // Removes the object file when nobody holds it; true when it is gone.
@@ -255,10 +285,11 @@ APIRET ObjectHold::Create(std::string_view os2Name, ObjectKind kind, std::size_t
   {
     std::string file = FileNameOf(name);
     NamespaceLock lock;
-    if (!lock.locked()) return ERROR_ACCESS_DENIED;
+    if (lock.error() != NO_ERROR) return lock.error();
     const int flags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     int fd = openat(lock.dirFd(), file.c_str(), flags, 0600);
     if (fd < 0 && errno == EEXIST) {
+      if (!IsObjectFile(lock.dirFd(), file)) return ERROR_ACCESS_DENIED;  // not ours: never taken for a holder's
       if (!RemoveIfStale(lock.dirFd(), file)) return ERROR_ALREADY_EXISTS;
       fd = openat(lock.dirFd(), file.c_str(), flags, 0600);
     }
@@ -290,7 +321,7 @@ APIRET ObjectHold::Open(std::string_view os2Name, ObjectKind kind, std::shared_p
   {
     std::string file = FileNameOf(name);
     NamespaceLock lock;
-    if (!lock.locked()) return ERROR_ACCESS_DENIED;
+    if (lock.error() != NO_ERROR) return lock.error();
     APIRET rc = OpenParked(lock.dirFd(), file, name, hold);
     if (rc == NO_ERROR && !hold) rc = OpenFile(lock.dirFd(), file, name, hold);
     if (rc != NO_ERROR) return rc;
@@ -359,7 +390,11 @@ APIRET QueryNamespace(std::string& path) {
   path = NamespacePath();
   int fd = -1;
   APIRET rc = OpenPrivateDirectory(path, fd);
-  if (fd >= 0) close(fd);
+  if (rc != NO_ERROR) return rc;
+  int lockFd = -1;
+  rc = OpenLockFile(fd, lockFd);
+  if (lockFd >= 0) close(lockFd);
+  close(fd);
   return rc;
 }
 

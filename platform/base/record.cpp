@@ -1,6 +1,7 @@
 #include "record.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -29,8 +30,11 @@ class FileDescriptor {
 void RecordEvent(std::string_view line) {
   const char* path = std::getenv("OS2_RECORD");
   if (!path || !*path) return;
-  FileDescriptor file(open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
-  if (file.get() < 0) return;
+  // Only a regular file records: a pipe or a device named there would hold
+  // the process in its open or its write.
+  FileDescriptor file(open(path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
+  struct stat st;
+  if (file.get() < 0 || fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
   std::string text(line);
   text += '\n';
   // O_APPEND makes the one write atomic with respect to other appenders.

@@ -109,6 +109,8 @@ MRESULT EXPENTRY MessageBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     WinDismissDlg(hwnd, id);
   else if (id == DID_CANCEL && WinWindowFromID(hwnd, MBID_OK))
     WinDismissDlg(hwnd, MBID_OK);
+  else if (id == MBID_ERROR)  // nobody can answer it any more (its terminal is gone)
+    WinDismissDlg(hwnd, MBID_ERROR);
   return nullptr;
 }
 
@@ -247,7 +249,7 @@ extern "C" ULONG APIENTRY WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ ps
   if (!SomebodyCanAnswer()) {
     result = ProcessPostedThenEnd(box.frame());
   } else {
-    TerminalAnswer terminal(box.buttons());
+    TerminalAnswer terminal(box.frame(), box.buttons());
     result = WinProcessDlg(box.frame());
   }
   os2::RecordEvent(MessageBoxRecordLine(flStyle, result, title, text));

@@ -59,7 +59,8 @@ void ShowOnConsole(std::string_view title, std::string_view text, const std::vec
   std::fflush(stderr);
 }
 
-TerminalAnswer::TerminalAnswer(std::vector<ConsoleButton> buttons) : buttons_(std::move(buttons)) {
+TerminalAnswer::TerminalAnswer(HWND frame, std::vector<ConsoleButton> buttons)
+    : frame_(frame), buttons_(std::move(buttons)) {
   if (!isatty(STDIN_FILENO) || DisplayDriver().Shows() || pipe2(stop_, O_CLOEXEC) != 0) return;
   Prompt(buttons_);
   reader_ = std::thread([this] { Read(); });
@@ -85,7 +86,10 @@ void TerminalAnswer::Read() {
     char chunk[256];
     ssize_t n = read(STDIN_FILENO, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // the terminal is gone: other answers may still come
+    if (n <= 0) {  // the terminal is gone: unless input comes another way, nobody can answer
+      if (!InputExpected()) WinPostMsg(frame_, WM_COMMAND, MPFROMSHORT(MBID_ERROR), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+      return;
+    }
     pending.append(chunk, static_cast<size_t>(n));
     for (size_t eol; (eol = pending.find('\n')) != std::string::npos;) {
       std::string line = pending.substr(0, eol);

@@ -31,10 +31,11 @@ void ShowOnConsole(std::string_view title, std::string_view text, const std::vec
 // While it lives, and when standard input is a terminal, a reader thread
 // takes lines from it: a button's name or number (case does not matter)
 // answers the box with BM_CLICK posted to that button; after Help it asks
-// again.
+// again. A terminal that ends (Ctrl+D, a hang-up) ends the box as one that
+// nobody can answer (MBID_ERROR), after what was posted to it before.
 class TerminalAnswer {
  public:
-  explicit TerminalAnswer(std::vector<ConsoleButton> buttons);
+  TerminalAnswer(HWND frame, std::vector<ConsoleButton> buttons);
   ~TerminalAnswer();
   TerminalAnswer(const TerminalAnswer&) = delete;
   TerminalAnswer& operator=(const TerminalAnswer&) = delete;
@@ -43,6 +44,7 @@ class TerminalAnswer {
   void Read();
   bool Answer(std::string_view line);  // true when the line named a button that ends the box
 
+  HWND frame_;
   std::vector<ConsoleButton> buttons_;
   int stop_[2] = {-1, -1};  // closed at the box's end, to wake the reader
   std::thread reader_;

@@ -13,6 +13,7 @@
 #include "../base/bell.h"
 #include "../gpi/cairoguards.h"
 #include "../gpi/cp437.h"
+#include "os2/pmdisplay.h"
 #include "pointers.h"
 #include "shared.h"
 
@@ -415,3 +416,5 @@ bool HandleDisplayEvents(Queue* queue) {
 }
 
 }  // namespace pm
+
+BOOL APIENTRY PmQueryDisplayShown() { return pm::DisplayDriver().Shows() ? TRUE : FALSE; }

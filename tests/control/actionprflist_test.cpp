@@ -374,10 +374,11 @@ TEST(FindActiveActionPrf, MatchesTheWholeTextOfTheFirstActiveRecord) {
   const auto rec = [](ULONG cb, ULONG fActive, ULONG fDeleted, const std::string& text, BYTE spare = 0) {
     return RecordBytes({cb, 6, ACTION_PRESS, fActive, 0, 0, fDeleted, text, spare});
   };
-  // Offsets 8, 38, 68, 99, 131, 164 and 196.
-  ExactBlock block(Corrupt(300, 7,
+  // Offsets 8, 38, 68, 99, 131, 164, 196 and 226.
+  ExactBlock block(Corrupt(300, 8,
                            {rec(30, 0, 0, "A"), rec(30, 1, 1, "A"), rec(31, 1, 0, "AB"), rec(32, 1, 0, "ABC"),
-                            rec(33, 1, 0, "A", 'x'), rec(32, 1, 0, "AB", 'y'), rec(30, 1, 0, "B")}));
+                            rec(33, 1, 0, "A", 'x'), rec(32, 1, 0, "AB", 'y'), rec(30, 1, 0, "B"),
+                            rec(29, 1, 0, "")}));
   const struct {
     const char* text;
     LONG offMatch;  // -1: none
@@ -387,7 +388,7 @@ TEST(FindActiveActionPrf, MatchesTheWholeTextOfTheFirstActiveRecord) {
       {"ABC", 99},
       {"B", 196},
       {"ABCD", -1},  // longer than every record's text area
-      {"", -1},
+      {"", -1},  // a profile without a text (a predefined one whose library is missing) answers no box
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

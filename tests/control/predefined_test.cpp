@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "actionprflist.h"
+#include "actionprfwalk.h"
 #include "list_bytes.h"
 #include "os2.h"
+#include "scratch_dir.h"
 #include "test_env.h"
 
 namespace {
@@ -48,6 +50,7 @@ class PredefinedPrfs : public ::testing::Test {
   void TearDown() override {
     if (data_.pActionPrfList) DosFreeMem(data_.pActionPrfList);
     unsetenv("LIBPATH");
+    unsetenv("OS2_SYSDLL_DIR");
     WinTerminate(hab_);
   }
 
@@ -109,6 +112,29 @@ TEST_F(PredefinedPrfs, RefreshGivesStoredRecordsTheirTextsOrDeletesThem) {
   EXPECT_EQ(reinterpret_cast<const ActionPrf*>(pb)->cb, 29 + winCloseText.size());
   const Bytes mineBytes = RecordBytes(mine);
   EXPECT_EQ(Hex(pb + 29 + winCloseText.size(), mineBytes.size()), Hex(mineBytes));
+}
+
+// A library that cannot be loaded says nothing about a text: the profile
+// stays, without a text, until a run finds its library again.
+TEST_F(PredefinedPrfs, RefreshKeepsTheProfilesOfLibrariesThatCannotBeLoaded) {
+  Rec winClose = Predefined(0x800, ""), fullScreen = Predefined(0x801, ""), unknown = Predefined(0x803, "");
+  winClose.cb = fullScreen.cb = unknown.cb = ACTIONPRF_MINCB;
+  const Bytes stored = ListBytes(0, 3, {RecordBytes(winClose), RecordBytes(fullScreen), RecordBytes(unknown)});
+  ASSERT_EQ(ResetActionPrfList(&data_.pActionPrfList, static_cast<ULONG>(stored.size())), NO_ERROR);
+  const ULONG cbCommitted = data_.pActionPrfList->cbCommitted;
+  std::memcpy(data_.pActionPrfList, stored.data(), stored.size());
+  data_.pActionPrfList->cbCommitted = cbCommitted;
+  ScratchDir noLibraries;
+  setenv("OS2_SYSDLL_DIR", noLibraries.path().c_str(), 1);
+
+  RefreshPredefinedTexts(hab_, data_.pActionPrfList);
+
+  EXPECT_EQ(Lines(data_.pActionPrfList), (std::vector<std::string>{
+                                             "0x800 6 0 1 0 ",
+                                             "0x801 6 0 1 0 ",
+                                             "0x803 6 0 1 1 ",  // no library is known for it at all
+                                         }));
+  EXPECT_EQ(FindActiveActionPrf(data_.pActionPrfList, ""), nullptr);
 }
 
 // Texts longer than the first page of the list make it grow.

@@ -110,7 +110,8 @@ RunResult RunOnTerminal(const std::string& program, const std::vector<std::strin
     char chunk[512];
     for (ssize_t n; (n = read(master, chunk, sizeof chunk)) > 0;) output.append(chunk, static_cast<size_t>(n));
     for (size_t at; (at = output.find(kPrompt, answered)) != std::string::npos; answered = at + 1) {
-      if (write(master, "1\n", 2) != 2) break;
+      if (write(master, options.answer.data(), options.answer.size()) != static_cast<ssize_t>(options.answer.size()))
+        break;
       ++result.boxes;
     }
     const bool boxesEnded = options.terminateAfterBoxes >= 0 &&

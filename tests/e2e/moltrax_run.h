@@ -46,6 +46,8 @@ struct RunOptions {
   // SIGTERM to the run once this file exists (the window the run's
   // OS2_SCREENSHOT names was drawn); empty: never.
   std::string terminateOnFile{};
+  // What is typed at each box's prompt: its first button.
+  std::string answer = "1\n";
 };
 
 struct RunResult {

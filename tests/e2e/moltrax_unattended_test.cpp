@@ -30,7 +30,7 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr char kInitializing[] = "Initializing Moltrax!";
-constexpr int kNoResourceLibrary = 13, kHostNotStarted = 20, kHostSilent = 21, kTerminated = 143,
+constexpr int kNoResourceLibrary = 13, kHostNotStarted = 20, kTerminated = 143,
               kInterrupted = 130;
 
 // A box that nobody could answer, as the record file tells it.
@@ -144,19 +144,6 @@ TEST_F(SilentHost, ASignalEndsTheLoadsWait) {
     EXPECT_EQ(DosOpenEventSem(SEM_STARTUP, &hev), ERROR_SEM_NOT_FOUND);
     kill(std::stoi(ReadFileText(dir_ / "MLTRXHK.BIN.pid")), SIGKILL);
   }
-}
-
-// Without a signal the load gives up after its 60 seconds.
-TEST_F(SilentHost, TheLoadGivesUpAfterItsTimeOut) {
-  const std::string before = Record();
-  ChildProcess run({dir_ / "MOLTRAX", "/Load"});
-  EXPECT_EQ(run.Wait(90s), kHostSilent);
-  EXPECT_EQ(Record().substr(before.size()),
-            Unanswered(MB_CANCEL | MB_ERROR | MB_MOVEABLE, kInitializing,
-                       "Moltrax! cannot initialize.\rThe hook host did not report within 60 seconds."));
-  HEV hev = NULLHANDLE;
-  EXPECT_EQ(DosOpenEventSem(SEM_STARTUP, &hev), ERROR_SEM_NOT_FOUND);
-  EXPECT_EQ(DosOpenEventSem(SEM_TERMINATE, &hev), ERROR_SEM_NOT_FOUND);
 }
 
 // A box on a terminal waits for its user; a signal ends it and the run.

@@ -55,6 +55,10 @@ bool XServer::WaitForFocus(const std::string& window) {
   return false;
 }
 
+void XServer::Signal(int signal) {
+  if (server_) server_->Kill(signal);
+}
+
 void XServer::Kill() {
   if (server_) server_->Kill(SIGKILL);
   if (server_) server_->Wait();

@@ -26,6 +26,9 @@ class XServer {
   bool WaitForFocus(const std::string& window);
   // The server goes away.
   void Kill();
+  // Sends the server a signal: SIGSTOP makes a server that accepts
+  // connections and never answers them.
+  void Signal(int signal);
 
  private:
   std::unique_ptr<ChildProcess> server_;

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "keys.h"
+#include "os2/pmdisplay.h"
+#include "serverprobe.h"
 
 namespace display::x11 {
 
@@ -64,7 +66,7 @@ int OnError(Display*, XErrorEvent*) {
 int OnIoError(Display*) {
   static const char message[] = "PM: the X display connection was lost; the program ends\n";
   (void)!write(STDERR_FILENO, message, sizeof message - 1);
-  _exit(1);
+  _exit(PMEXIT_DISPLAY_LOST);
 }
 
 // The keyboard state of an X event as PM's KC_* flags.
@@ -110,6 +112,7 @@ X11Driver* X11Driver::Open(Events* events, std::string* why) {
     *why = "Xlib cannot be used from several threads";
     return nullptr;
   }
+  if (!::x11::ServerAnswers(XDisplayName(nullptr), ::x11::kServerAnswerTimeoutMs, why)) return nullptr;
   Display* display = XOpenDisplay(nullptr);
   if (!display) {
     *why = std::string("cannot open display '") + XDisplayName(nullptr) + "'";
