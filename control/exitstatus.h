@@ -24,12 +24,15 @@ enum class ExitStatus : int {
   kInitializeRunning = 24,     // another /Initialize run is loading
   kSettingsOpen = 30,          // a settings window is open already
   kSettingsFailed = 31,        // the settings window could not be created (no display, ...)
-  kDisplayLost = PMEXIT_DISPLAY_LOST,  // the X server went away under a window
+  kDisplayLost = 32,           // the X server went away under a window
   kInvalidParameter = 87,
   kNotActive = 187,            // /Status: not active
   kInterrupted = 130,          // ended by Ctrl+C (SIGINT), as a shell reports it
   kTerminated = 143,           // ended by a request to end (SIGTERM) or a hang-up (SIGHUP)
 };
+
+// The platform ends a program whose display went away with this status.
+static_assert(static_cast<int>(ExitStatus::kDisplayLost) == PMEXIT_DISPLAY_LOST);
 
 // The status of a load request that ended with rc.
 ExitStatus ExitStatusOfLoad(APIRET rc);

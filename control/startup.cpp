@@ -363,7 +363,9 @@ int RunMoltrax(int argc, char* argv[]) {
   TellDamagedList(run);
   if (run.hab) SaveSettings(run, fEndedBySignal);
   if (!programState.fNoResultMessage) ShowResultMessage(run.rc, run.szTitle, run.szText);
-  if (fEndedBySignal) run.exit = ExitStatusOfSignal(RunEndedBySignal());
+  // A signal may also come while the result box waits: it ends the box and
+  // the run.
+  if (RunEndedBySignal() && !run.fSettings) run.exit = ExitStatusOfSignal(RunEndedBySignal());
   delete run.data.pSessionPrf;
   if (run.data.pActionPrfList) DosFreeMem(run.data.pActionPrfList);
   if (programState.hmodResource) WinDeleteLibrary(run.hab, programState.hmodResource);

@@ -72,15 +72,17 @@ bool IsWholeModule(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
-  Elf64_Ehdr header;
-  const bool fHeader = fstat(fd, &st) == 0 && pread(fd, &header, sizeof header, 0) == sizeof header;
-  bool fWhole = fHeader;
-  const uint64_t cbFile = fHeader ? static_cast<uint64_t>(st.st_size) : 0;
-  const auto fits = [cbFile](uint64_t offset, uint64_t cb) { return offset <= cbFile && cb <= cbFile - offset; };
-  if (fHeader && std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0 && header.e_ident[EI_CLASS] == ELFCLASS64) {
-    fWhole = fits(header.e_phoff, uint64_t{header.e_phnum} * header.e_phentsize) &&
+  Elf64_Ehdr header{};
+  const ssize_t cbHeader = fstat(fd, &st) == 0 ? pread(fd, &header, sizeof header, 0) : -1;
+  bool fWhole = cbHeader >= 0;
+  if (cbHeader >= SELFMAG && std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0) {
+    const uint64_t cbFile = static_cast<uint64_t>(st.st_size);
+    const auto fits = [cbFile](uint64_t offset, uint64_t cb) { return offset <= cbFile && cb <= cbFile - offset; };
+    fWhole = cbHeader == sizeof header && header.e_ident[EI_CLASS] == ELFCLASS64 &&
+             header.e_phentsize == sizeof(Elf64_Phdr) &&
+             fits(header.e_phoff, uint64_t{header.e_phnum} * header.e_phentsize) &&
              fits(header.e_shoff, uint64_t{header.e_shnum} * header.e_shentsize);
-    for (ULONG i = 0; fWhole && i < header.e_phnum && header.e_phentsize == sizeof(Elf64_Phdr); ++i) {
+    for (ULONG i = 0; fWhole && i < header.e_phnum; ++i) {
       Elf64_Phdr segment;
       fWhole = pread(fd, &segment, sizeof segment, static_cast<off_t>(header.e_phoff + i * sizeof segment)) ==
                    sizeof segment &&

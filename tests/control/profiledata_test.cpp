@@ -166,20 +166,30 @@ TEST_F(SettingsFile, ACorruptStoredListIsCutAtItsFirstBrokenRecord) {
   }
 }
 
-// A list that cannot be read is neither overwritten nor deleted at the end.
-TEST_F(SettingsFile, AnEmptyStoredListFailsTheReadAndStaysAsItWas) {
-  Store("ActionPrfList", std::string());
-  EXPECT_EQ(Load(), ERROR_INVALID_PARAMETER);
-  EXPECT_EQ(data_.pActionPrfList, nullptr);
-  ULONG cb = 99;
-  EXPECT_TRUE(PrfQueryProfileSize(hini_, kApp, "ActionPrfList", &cb));
-  EXPECT_EQ(cb, 0u);
-  EXPECT_EQ(SavedValue("SessionPrf").size(), 16u);
-  HINI hini = PrfOpenProfile(hab_, Os2Path(dir_ / "MOLTRAX.INI").c_str());
-  cb = 99;
-  EXPECT_TRUE(PrfQueryProfileSize(hini, kApp, "ActionPrfList", &cb));
-  EXPECT_EQ(cb, 0u);
-  PrfCloseProfile(hini);
+// A stored value that no list can be, empty or longer than the largest
+// list, is a damaged list: read as far as a list holds it, and left in the
+// file as it was.
+TEST_F(SettingsFile, AStoredListOfNoPossibleSizeIsADamagedOne) {
+  Rec kept = User("kept");
+  kept.cb = ACTIONPRF_MINCB + 4;
+  const Bytes list = ListBytes(0, 2000, std::vector<Bytes>(2000, RecordBytes(kept)));
+  const std::string huge(list.begin(), list.end());
+  ASSERT_GT(huge.size(), static_cast<size_t>(ACTIONPRFLIST_MAXCB));
+  const struct {
+    std::string stored;
+    ULONG ulCount;  // the records read
+  } cases[] = {{{}, 0}, {huge, (ACTIONPRFLIST_MAXCB - 8) / (ACTIONPRF_MINCB + 4)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored.size());
+    Store("ActionPrfList", c.stored);
+    ASSERT_EQ(Load(), NO_ERROR);
+    ASSERT_NE(data_.pActionPrfList, nullptr);
+    EXPECT_EQ(data_.pActionPrfList->ulCount, c.ulCount);
+    EXPECT_TRUE(data_.fActionPrfListDamaged);
+    EXPECT_EQ(SavedValue("ActionPrfList"), c.stored);
+    EXPECT_EQ(SavedValue("SessionPrf").size(), 16u);
+    hini_ = PrfOpenProfile(hab_, Os2Path(dir_ / "MOLTRAX.INI").c_str());
+  }
 }
 
 TEST_F(SettingsFile, ANullRecordIsAnInvalidParameter) {

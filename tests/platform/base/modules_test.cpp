@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "child_process.h"
@@ -15,6 +16,7 @@ namespace {
 
 const std::string kModuleDir = BASE_TEST_MODULE_DIR;
 const std::string kTestMod = OnDriveZ(kModuleDir) + "\\TESTMOD.DLL";
+const std::string kTestModPath = kModuleDir + "/TESTMOD.DLL";
 
 // Every procedure of the test modules takes nothing and returns an int.
 int Call(PFN pfn) { return reinterpret_cast<int (*)()>(pfn)(); }
@@ -135,6 +137,15 @@ TEST(Modules, FilesThatAreMissingOrNoModules) {
   EXPECT_EQ(bad.rc(), static_cast<APIRET>(ERROR_BAD_EXE_FORMAT));
   Loaded directory(OnDriveZ(dir.path()));
   EXPECT_EQ(directory.rc(), static_cast<APIRET>(ERROR_FILE_NOT_FOUND));
+  // A module cut short, as a full disk or a broken copy leaves it, would
+  // fault when its missing pages are touched: it counts as missing.
+  for (const uintmax_t cb : {uintmax_t{40}, uintmax_t{3000}, std::filesystem::file_size(kTestModPath) - 1}) {
+    SCOPED_TRACE(cb);
+    std::filesystem::copy_file(kTestModPath, dir / "CUT.DLL", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::resize_file(dir / "CUT.DLL", cb);
+    Loaded cut(OnDriveZ(dir.path()) + "\\CUT.DLL");
+    EXPECT_EQ(cut.rc(), static_cast<APIRET>(ERROR_FILE_NOT_FOUND));
+  }
 
   char failing[4];
   HMODULE hmod;

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "os2.h"
+#include "os2/pmdisplay.h"
 #include "os2/pminput.h"
 #include "os2/pmscreenshot.h"
 #include "scratch_dir.h"
@@ -647,7 +648,7 @@ TEST_F(OnX, AClientKilledLeavesNothingAndAServerThatGoesEndsItsClients) {
   x_.Kill();
   std::optional<int> status = orphan->Wait(std::chrono::seconds(20));
   ASSERT_TRUE(status) << "a client whose server went away must end";
-  EXPECT_EQ(*status, 1);
+  EXPECT_EQ(*status, PMEXIT_DISPLAY_LOST);
 }
 
 // A pop-up menu is an override-redirect window of its own that takes the
