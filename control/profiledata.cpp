@@ -65,7 +65,9 @@ APIRET OpenBesideUserIni(HAB hab, ProfileData* pData) {
   char* pszSlash = std::strrchr(pData->szIniFile, '\\');
   if (!pszSlash) return ERROR_INVALID_DATA;
   *pszSlash = '\0';
-  std::strncat(pData->szIniFile, kIniName, sizeof pData->szIniFile - std::strlen(pData->szIniFile) - 1);
+  if (std::strlen(pData->szIniFile) + std::strlen(kIniName) >= sizeof pData->szIniFile)
+    return ERROR_FILENAME_EXCED_RANGE;
+  std::strcat(pData->szIniFile, kIniName);
   pData->hini = PrfOpenProfile(hab, pData->szIniFile);
   if (!pData->hini) return LastPmError(hab);
   CHAR szStored[CCHMAXPATH] = {};
@@ -151,7 +153,10 @@ APIRET ReadActionPrfList(HAB hab, ProfileData* pData) {
 
 APIRET LoadProfileData(HAB hab, ProfileData* pData, ULONG ulItems) {
   if (!pData) return ERROR_INVALID_PARAMETER;
+  // Without its own directory the program knows no place for its settings:
+  // a guess could write them anywhere.
   APIRET result = QueryCallDir(pData);
+  if (result != NO_ERROR) return result;
   if (!pData->hini) {
     APIRET rc = OpenSettingsFile(hab, pData);
     if (rc != NO_ERROR) return rc;

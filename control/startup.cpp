@@ -280,6 +280,20 @@ void SaveSettings(Run& run, bool fEndedBySignal) {
   programState.fStatus = FALSE;  // a failure, even of a status query
 }
 
+// Why the settings cannot be read, before the resource library is there to
+// say it in the user's language.
+std::string WhySettingsUnreadable(APIRET rc) {
+  switch (rc) {
+    case ERROR_INVALID_NAME:
+      return "The program's directory cannot be named as an OS/2 path: its path holds a backslash.";
+    case ERROR_BAD_LENGTH:
+    case ERROR_FILENAME_EXCED_RANGE:
+      return "The path of the settings file, in the program's directory or beside USER_INI, would be longer "
+             "than 259 characters.";
+    default: return {};
+  }
+}
+
 // The run up to its request; the end sequence follows in RunMoltrax.
 void Request(Run& run, int argc, char* argv[]) {
   run.hab = WinInitialize(0);
@@ -297,7 +311,8 @@ void Request(Run& run, int argc, char* argv[]) {
     programState.fNoResultMessage = FALSE;
     programState.fBatch = FALSE;
     std::strcpy(run.szTitle, kBuiltInTitle);
-    std::strcpy(run.szText, kReadError);
+    const std::string why = WhySettingsUnreadable(run.rc);
+    std::snprintf(run.szText, sizeof run.szText, "%s%s%s", kReadError, why.empty() ? "" : "\r", why.c_str());
     return;
   }
   // A program in a drive's root directory has the drive alone as its

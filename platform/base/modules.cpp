@@ -296,6 +296,8 @@ extern "C" APIRET APIENTRY DosQueryModuleName(HMODULE hmod, ULONG cbName, PCHAR 
   if (!pch) return ERROR_INVALID_PARAMETER;
   std::optional<std::string> hostPath = HostPathOf(hmod);
   if (!hostPath) return ERROR_INVALID_HANDLE;
+  // A backslash in a host name would be read back as a separator.
+  if (hostPath->find('\\') != std::string::npos) return ERROR_INVALID_NAME;
   std::string name = os2::Os2PathFromHost(*hostPath);
   if (name.size() + 1 > cbName) return ERROR_BAD_LENGTH;
   name.copy(pch, name.size());

@@ -351,6 +351,30 @@ TEST(MoltraxFaults, OddFilesInTheRunsPlaces) {
   EXPECT_FALSE(fs::exists(home.drive() + "/MOLTRAX.INI")) << "written one directory up";
 }
 
+// A program directory that cannot be named as an OS/2 path, or whose
+// settings file's path would be too long, ends the run with the read
+// error, and its box says why.
+TEST(MoltraxFaults, AProgramDirectoryThatCannotHoldItsSettingsSaysWhy) {
+  ScratchDir scratch;
+  const struct {
+    std::string name;
+    std::string why;
+  } cases[] = {
+      {"back\\slash", "its path holds a backslash"},
+      {std::string(250, 'd'), "longer than 259 characters"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string dir = scratch / c.name;
+    fs::create_directory(dir);
+    for (const char* file : {"MOLTRAX", "MLTRXENG.DLL", "libos2base.so", "libos2pm.so"})
+      fs::copy_file(BinPath(file), dir + "/" + file);
+    const RunResult run = RunOnTerminal(dir + "/MOLTRAX", {"/Status"});
+    EXPECT_EQ(run.exitCode, kSettingsUnreadable);
+    EXPECT_NE(run.output.find(c.why), std::string::npos) << run.output;
+  }
+}
+
 // A terminal that reaches its end (Ctrl+D) leaves no box waiting.
 TEST(MoltraxFaults, ABoxEndsWithItsTerminal) {
   ProgramDir dir;
