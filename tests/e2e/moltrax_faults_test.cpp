@@ -15,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -383,6 +384,21 @@ TEST(MoltraxFaults, ABoxEndsWithItsTerminal) {
   const RunResult run = RunOnTerminal(dir / "MOLTRAX", {"/Status"}, options);
   EXPECT_EQ(run.exitCode, kNotActive);
   EXPECT_EQ(run.boxes, 1);
+}
+
+// Loads and unloads racing each other each end, and leave at most one
+// host, which the status tells.
+TEST(MoltraxFaults, RacingLoadsAndUnloadsLeaveAtMostOneHost) {
+  ProgramDir dir;
+  EndHosts endHosts{dir};
+  std::vector<std::unique_ptr<ScriptRun>> runs;
+  for (int i = 0; i < 20; ++i)
+    runs.push_back(std::make_unique<ScriptRun>(
+        std::vector<std::string>{dir / "MOLTRAX", i % 2 ? "/Unload" : "/Load", "/Batch"}, kNoDisplay));
+  for (auto& run : runs) EXPECT_TRUE(run->Wait(120s)) << "a run that never ends";
+  const size_t hosts = ProcessesOf(dir / "MLTRXHK.BIN").size();
+  EXPECT_LE(hosts, 1u);
+  EXPECT_EQ(ScriptRun({dir / "MOLTRAX", "/Status", "/Batch"}, {}).Wait(60s), hosts ? 0 : kNotActive);
 }
 
 // A host that ends at once, before it reports, ends the load at once.
