@@ -29,7 +29,7 @@ using ::testing::HasSubstr;
 class OnX : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!x_.ok()) GTEST_SKIP() << "Xvfb cannot be started";
+    SKIP_WITHOUT_X_SERVER(x_);
   }
 
   std::unique_ptr<ChildProcess> Box(const std::string& title, const std::string& buttons,
