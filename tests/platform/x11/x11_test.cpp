@@ -17,6 +17,7 @@
 #include "os2.h"
 #include "os2/pminput.h"
 #include "os2/pmscreenshot.h"
+#include "pointers.h"
 #include "scratch_dir.h"
 #include "test_env.h"
 #include "x_server.h"
@@ -538,19 +539,17 @@ TEST_F(ClipboardOnX, AnEntryFieldCutsCopiesAndPastesThroughTheXClipboard) {
 
 // ---- Icons ------------------------------------------------------------------------------
 
-// The window's _NET_WM_ICON as xprop shows it (its size, then its pixels as
-// art), or "none".
-std::string NetWmIcon(XServer& x, const std::string& window) {
-  const std::string out = x.Run({"xprop", "-id", window, "_NET_WM_ICON"}).value_or("<xprop failed>");
-  return out.find("not found") != std::string::npos ? "none" : out;
-}
-
-// Waits until the window's _NET_WM_ICON satisfies the check; the last value seen.
-template <typename Check>
-std::string WaitForIcon(XServer& x, const std::string& window, Check check) {
-  std::string icon;
-  for (int i = 0; i < 100 && !check(icon = NetWmIcon(x, window)); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+// A system icon as _NET_WM_ICON holds it: width, height, then its pixels as
+// ARGB, top row first, with the pixels that invert what is below them
+// transparent.
+std::vector<unsigned long> NetWmIconOf(LONG iptr) {
+  HAB hab = WinInitialize(0);
+  std::shared_ptr<const pm::PointerImage> image =
+      pm::PointerImageOf(WinQuerySysPointer(HWND_DESKTOP, iptr, FALSE));
+  WinTerminate(hab);
+  if (!image) return {};
+  std::vector<unsigned long> icon{static_cast<unsigned long>(image->cx), static_cast<unsigned long>(image->cy)};
+  for (ULONG pixel : image->pixels) icon.push_back(pixel == pm::kInvertPixel ? 0 : pixel);
   return icon;
 }
 
@@ -559,23 +558,27 @@ TEST_F(OnX, AFramesIconSetAfterItsCreationIsItsNetWmIcon) {
   ASSERT_TRUE(child.WaitForLine("ready"));
   const std::string window = x_.WaitForWindow("Icons");
   ASSERT_FALSE(window.empty());
-  EXPECT_EQ(NetWmIcon(x_, window), "none");
-  auto has = [](const std::string& icon) { return icon.find("Icon (") != std::string::npos; };
+  // The window's icon once it is the one wanted after the command, or the
+  // last one seen.
+  using Icon = std::optional<std::vector<unsigned long>>;
+  auto iconAfter = [&](const std::string& command, const Icon& wanted) {
+    child.WriteLine(command);
+    EXPECT_TRUE(child.WaitForLine("done")) << command;
+    Icon icon;
+    for (int i = 0; i < 400 && (icon = CardinalProperty(x_.display(), window, "_NET_WM_ICON")) != wanted; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    return icon;
+  };
+  EXPECT_EQ(CardinalProperty(x_.display(), window, "_NET_WM_ICON"), std::nullopt);
 
-  child.WriteLine("icon " + std::to_string(SPTR_ICONWARNING));
-  ASSERT_TRUE(child.WaitForLine("done"));
-  const std::string warning = WaitForIcon(x_, window, has);
-  EXPECT_TRUE(has(warning)) << warning;
-
-  child.WriteLine("icon " + std::to_string(SPTR_ICONERROR));  // another picture replaces it
-  ASSERT_TRUE(child.WaitForLine("done"));
-  const std::string error = WaitForIcon(x_, window, [&](const std::string& icon) { return icon != warning; });
-  EXPECT_TRUE(has(error)) << error;
-  EXPECT_NE(error, warning);
-
-  child.WriteLine("none");
-  ASSERT_TRUE(child.WaitForLine("done"));
-  EXPECT_EQ(WaitForIcon(x_, window, [](const std::string& icon) { return icon == "none"; }), "none");
+  const std::vector<unsigned long> warning = NetWmIconOf(SPTR_ICONWARNING);
+  const std::vector<unsigned long> error = NetWmIconOf(SPTR_ICONERROR);
+  ASSERT_EQ(warning.size(), 2 + 32u * 32u);
+  ASSERT_EQ(std::vector<unsigned long>(warning.begin(), warning.begin() + 2), (std::vector<unsigned long>{32, 32}));
+  ASSERT_NE(warning, error);
+  EXPECT_EQ(iconAfter("icon " + std::to_string(SPTR_ICONWARNING), warning), warning);
+  EXPECT_EQ(iconAfter("icon " + std::to_string(SPTR_ICONERROR), error), error) << "another picture replaces it";
+  EXPECT_EQ(iconAfter("none", std::nullopt), std::nullopt);
 }
 
 // ---- Text sessions ------------------------------------------------------------------------
@@ -640,7 +643,13 @@ TEST_F(OnX, AClientKilledLeavesNothingAndAServerThatGoesEndsItsClients) {
   ASSERT_FALSE(window.empty());
   killed->Kill(SIGKILL);
   EXPECT_EQ(killed->Wait(), -SIGKILL);
-  EXPECT_FALSE(x_.Run({"xdotool", "search", "--name", "^Killed$"})) << "its window went with it";
+  // Its window went with it: the server's whole tree lacks it.
+  std::optional<std::string> tree = x_.Run({"xwininfo", "-root", "-tree"});
+  ASSERT_TRUE(tree);
+  char id[32];
+  std::snprintf(id, sizeof id, "0x%lx ", std::stoul(window));
+  EXPECT_THAT(*tree, HasSubstr("root window"));
+  EXPECT_THAT(*tree, ::testing::Not(HasSubstr(id)));
 
   auto orphan = Box("Orphan", "ok");
   ASSERT_FALSE(x_.WaitForWindow("Orphan").empty());

@@ -42,6 +42,28 @@ bool SendDeleteWindow(const std::string& display, const std::string& window) {
   return true;
 }
 
+std::optional<std::vector<unsigned long>> CardinalProperty(const std::string& display, const std::string& window,
+                                                            const std::string& property) {
+  Display* dpy = XOpenDisplay(display.c_str());
+  if (!dpy) return std::nullopt;
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  std::optional<std::vector<unsigned long>> values;
+  if (XGetWindowProperty(dpy, std::stoul(window), XInternAtom(dpy, property.c_str(), False), 0, 1 << 20, False,
+                         AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+      format == 32) {
+    // Xlib hands 32-bit items over as longs, their sign extended.
+    const auto* items = reinterpret_cast<const unsigned long*>(data);
+    values.emplace();
+    for (unsigned long i = 0; i < count; ++i) values->push_back(items[i] & 0xFFFFFFFFul);
+  }
+  if (data) XFree(data);
+  XCloseDisplay(dpy);
+  return values;
+}
+
 MapWatch::MapWatch(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
   if (!display_) return;
   XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);

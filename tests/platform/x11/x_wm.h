@@ -4,10 +4,16 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // Sends WM_DELETE_WINDOW, as a window manager does when the user closes the
 // window; false when the display cannot be opened.
 bool SendDeleteWindow(const std::string& display, const std::string& window);
+
+// The values of a window's property of 32-bit items (_NET_WM_ICON, ...);
+// nothing when the window has none or the display cannot be opened.
+std::optional<std::vector<unsigned long>> CardinalProperty(const std::string& display, const std::string& window,
+                                                            const std::string& property);
 
 // Watches the whole screen for windows being mapped from its creation on.
 class MapWatch {
