@@ -1,7 +1,8 @@
 // A PM program for the display tests: a frame titled by its argument with a
 // client window that reports, one line each on standard output, the keys
 // (WM_CHAR), the pointer gestures and the wheel's scrolling it gets. "ready" with the client's
-// place in the frame comes first.
+// place in the frame comes first. A press of button 3 tells where PM has the
+// press on the desktop and the frame.
 #include <cstdio>
 
 #include "os2.h"
@@ -21,6 +22,16 @@ MRESULT EXPENTRY ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_BEGINSELECT: std::printf("beginselect %d %d\n", x, y); break;
     case WM_ENDSELECT: std::printf("endselect %d %d\n", x, y); break;
     case WM_BUTTON2DOWN: std::printf("button2down %d %d\n", x, y); break;
+    case WM_BUTTON3DOWN: {
+      POINTL at{x, y};
+      WinMapWindowPoints(hwnd, HWND_DESKTOP, &at, 1);
+      SWP swp;
+      WinQueryWindowPos(WinQueryWindow(hwnd, QW_PARENT), &swp);
+      std::printf("button3down at %d %d frame %d %d %dx%d\n", static_cast<int>(at.x), static_cast<int>(at.y),
+                  static_cast<int>(swp.x), static_cast<int>(swp.y), static_cast<int>(swp.cx),
+                  static_cast<int>(swp.cy));
+      break;
+    }
     case WM_VSCROLL: std::printf("vscroll %d\n", SHORT2FROMMP(mp2)); break;
     case WM_PAINT: {
       RECTL rect;

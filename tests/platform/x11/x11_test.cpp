@@ -321,6 +321,70 @@ TEST_F(InputOnX, ButtonTwoDragsAndClicksAreDragsAndContextMenus) {
   (void)cx;
 }
 
+// Where an X window is, as xdotool finds it on the server.
+struct XGeometry {
+  int x = 0, y = 0, cx = 0, cy = 0;
+};
+
+XGeometry GeometryOf(XServer& x, const std::string& window) {
+  XGeometry at;
+  std::istringstream lines(x.Run({"xdotool", "getwindowgeometry", "--shell", window}).value_or(""));
+  for (std::string line; std::getline(lines, line);) {
+    std::sscanf(line.c_str(), "X=%d", &at.x);
+    std::sscanf(line.c_str(), "Y=%d", &at.y);
+    std::sscanf(line.c_str(), "WIDTH=%d", &at.cx);
+    std::sscanf(line.c_str(), "HEIGHT=%d", &at.cy);
+  }
+  return at;
+}
+
+// What the input program tells of a press of button 3 at (x, y) of its X
+// window (y down): where PM has the press on the desktop and the frame, on a
+// screen cyScreen high.
+std::string PressReport(const XGeometry& at, int cyScreen, int x, int y) {
+  return "button3down at " + std::to_string(at.x + x) + " " + std::to_string(cyScreen - 1 - (at.y + y)) + " frame " +
+         std::to_string(at.x) + " " + std::to_string(cyScreen - (at.y + at.cy)) + " " + std::to_string(at.cx) + "x" +
+         std::to_string(at.cy);
+}
+
+// A window that another client (a window manager, xdotool) moves or sizes
+// is where the server has it for PM too: a press near its bottom right
+// corner lands there, which a height PM had before would miss.
+TEST_F(InputOnX, AWindowMovedOrSizedFromOutsideIsWherePmHasItAndTakesItsClicks) {
+  const std::string window = Start("Moved");
+  ASSERT_FALSE(window.empty());
+  const std::vector<std::vector<std::string>> commands = {
+      {"xdotool", "windowmove", window, "250", "150"},
+      {"xdotool", "windowsize", window, "420", "330"},
+      {"xdotool", "windowsize", window, "260", "180"},
+      {"xdotool", "windowmove", window, "40", "400"},
+  };
+  for (const std::vector<std::string>& command : commands) {
+    SCOPED_TRACE(command[1] + " " + command[3] + " " + command[4]);
+    ASSERT_TRUE(x_.Run(command));
+    const XGeometry now = GeometryOf(x_, window);
+    const int x = now.cx - 30, y = now.cy - 20;
+    ASSERT_TRUE(
+        x_.Run({"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "2"}));
+    EXPECT_EQ(NextGesture(*child_), PressReport(now, 768, x, y));
+  }
+}
+
+// The screen changes its size under the windows (display settings, a
+// monitor plugged in): they stay where they are on the screen, and PM has
+// them there on the new screen.
+TEST_F(InputOnX, AfterTheScreenChangedItsSizeAWindowIsWherePmHasIt) {
+  const std::string window = Start("Screen");
+  ASSERT_FALSE(window.empty());
+  for (const auto& [cx, cy] : {std::pair{800, 600}, std::pair{1024, 768}}) {
+    SCOPED_TRACE(std::to_string(cx) + "x" + std::to_string(cy));
+    ASSERT_TRUE(SetScreenSize(x_.display(), cx, cy));
+    const XGeometry now = GeometryOf(x_, window);
+    ASSERT_TRUE(x_.Run({"xdotool", "mousemove", "--window", window, "60", "60", "click", "2"}));
+    EXPECT_EQ(NextGesture(*child_), PressReport(now, cy, 60, 60));
+  }
+}
+
 // A notch of the wheel is a line of scrolling for the window under the
 // pointer: up away from the user, down towards.
 TEST_F(InputOnX, TheWheelScrollsTheWindowUnderThePointer) {
@@ -510,6 +574,20 @@ TEST_F(ClipboardOnX, TextSetByOnePmProcessIsReadByAnotherAndByXClientsAsUtf8) {
   ASSERT_EQ(Ask(*first, "empty"), "done");
   EXPECT_EQ(Ask(*second, "get"), "none");
   EXPECT_EQ(ClipboardUtf8(x_.display()), std::nullopt);
+}
+
+// Other X clients ask for the targets first, or for the text as STRING
+// (Latin-1); text another client owns is pasted into PM in code page 437.
+TEST_F(ClipboardOnX, OtherXClientsGetTheTargetsAndTheTextAsStringAndGiveTheirOwn) {
+  auto pm = Start();
+  ASSERT_EQ(Ask(*pm, "set 4772" "81e1" "65" "0d0a" "b0209b"), "done");  // "Grüße\r\n░ ¢" in code page 437
+  EXPECT_EQ(ClipboardAs(x_.display(), "TARGETS"), "TARGETS UTF8_STRING STRING ");
+  EXPECT_EQ(ClipboardAs(x_.display(), "STRING"), "Gr\xFC\xDF" "e\n? \xA2") << "Latin-1 has no \u2591";
+  EXPECT_EQ(ClipboardAs(x_.display(), "PIXMAP"), std::nullopt) << "refused";
+
+  ClipboardOwner other(x_.display(), "na\u00EFve \u20AC");
+  ASSERT_TRUE(other.ok());
+  EXPECT_EQ(Ask(*pm, "get"), "text 6e618b7665203f");  // "naïve ?": code page 437 has no euro
 }
 
 // Text typed on the X keyboard into an entry field, cut, copied and pasted
