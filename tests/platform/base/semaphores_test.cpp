@@ -55,8 +55,8 @@ TEST(EventSem, WaitTimesOut) {
   HEV hev = 0;
   ASSERT_EQ(DosCreateEventSem(kEvent, &hev, 0, FALSE), 0u);
   auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(DosWaitEventSem(hev, 2000), ULONG{ERROR_TIMEOUT});
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
+  EXPECT_EQ(DosWaitEventSem(hev, 300), ULONG{ERROR_TIMEOUT});
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
   DosCloseEventSem(hev);
 }
 
