@@ -321,19 +321,20 @@ TEST_F(InputOnX, ButtonTwoDragsAndClicksAreDragsAndContextMenus) {
   (void)cx;
 }
 
-// Where an X window is, as xdotool finds it on the server.
+// Where an X window is on the screen, as xwininfo finds it (xdotool counts
+// a window manager's frame twice).
 struct XGeometry {
   int x = 0, y = 0, cx = 0, cy = 0;
 };
 
 XGeometry GeometryOf(XServer& x, const std::string& window) {
   XGeometry at;
-  std::istringstream lines(x.Run({"xdotool", "getwindowgeometry", "--shell", window}).value_or(""));
+  std::istringstream lines(x.Run({"xwininfo", "-id", window}).value_or(""));
   for (std::string line; std::getline(lines, line);) {
-    std::sscanf(line.c_str(), "X=%d", &at.x);
-    std::sscanf(line.c_str(), "Y=%d", &at.y);
-    std::sscanf(line.c_str(), "WIDTH=%d", &at.cx);
-    std::sscanf(line.c_str(), "HEIGHT=%d", &at.cy);
+    std::sscanf(line.c_str(), " Absolute upper-left X: %d", &at.x);
+    std::sscanf(line.c_str(), " Absolute upper-left Y: %d", &at.y);
+    std::sscanf(line.c_str(), " Width: %d", &at.cx);
+    std::sscanf(line.c_str(), " Height: %d", &at.cy);
   }
   return at;
 }
@@ -383,6 +384,74 @@ TEST_F(InputOnX, AfterTheScreenChangedItsSizeAWindowIsWherePmHasIt) {
     ASSERT_TRUE(x_.Run({"xdotool", "mousemove", "--window", window, "60", "60", "click", "2"}));
     EXPECT_EQ(NextGesture(*child_), PressReport(now, cy, 60, 60));
   }
+}
+
+// Under a window manager (JWM): the PM program's windows run as its
+// clients, framed and placed by it.
+class ManagedOnX : public InputOnX {
+ protected:
+  void SetUp() override {
+    InputOnX::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    const std::string jwm = ProgramPath("jwm");
+    if (jwm.empty()) {
+      ASSERT_FALSE(XTestsRequired()) << "jwm is missing in CI";
+      GTEST_SKIP() << "jwm is missing";
+    }
+    wm_ = std::make_unique<ChildProcess>(std::vector<std::string>{jwm}, x_.Env());
+    // The window manager is there once it marks the root window.
+    for (int i = 0; i < 400 && !CardinalProperty(x_.display(), RootWindow(), "_NET_SUPPORTING_WM_CHECK"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    ASSERT_TRUE(CardinalProperty(x_.display(), RootWindow(), "_NET_SUPPORTING_WM_CHECK"));
+  }
+  std::string RootWindow() {
+    std::istringstream out(x_.Run({"xwininfo", "-root"}).value_or(""));
+    for (std::string word; out >> word;)
+      if (word.rfind("0x", 0) == 0) return std::to_string(std::stoul(word, nullptr, 16));
+    return "0";
+  }
+  // The child's next line that tells a state or a press.
+  std::string NextState() {
+    while (std::optional<std::string> line = child_->ReadLine())
+      if (line->rfind("char", 0) != 0 && line->rfind("vscroll", 0) != 0) return *line;
+    return {};
+  }
+
+  std::unique_ptr<ChildProcess> wm_;
+};
+
+// The window manager minimises, maximises and restores the window: PM's
+// frame follows each, and the restored and maximised window is where PM has
+// it, taking its clicks there.
+TEST_F(ManagedOnX, TheWindowManagersMinimiseMaximiseAndRestoreReachTheFrame) {
+  const std::string window = Start("Managed");
+  ASSERT_FALSE(window.empty());
+  const LONG cyScreen = 768;
+  // A press near the bottom right corner: what PM has, and what it should.
+  auto press = [&] {
+    const XGeometry now = GeometryOf(x_, window);
+    const int x = now.cx - 30, y = now.cy - 20;
+    EXPECT_TRUE(
+        x_.Run({"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "2"}));
+    return std::pair{NextState(), PressReport(now, cyScreen, x, y)};
+  };
+
+  ASSERT_TRUE(x_.Run({"xdotool", "windowminimize", window}));
+  EXPECT_EQ(NextState(), "minimized");
+  ASSERT_TRUE(x_.Run({"xdotool", "windowmap", window}));
+  EXPECT_EQ(NextState(), "restored");
+  ASSERT_TRUE(x_.WaitForWindow("Managed") == window);
+  const auto [restored, restoredWhere] = press();
+  EXPECT_EQ(restored, restoredWhere);
+
+  ASSERT_TRUE(RequestMaximized(x_.display(), window, true));
+  EXPECT_EQ(NextState(), "maximized");
+  const auto [maximized, maximizedWhere] = press();
+  EXPECT_EQ(maximized, maximizedWhere);
+  ASSERT_TRUE(RequestMaximized(x_.display(), window, false));
+  EXPECT_EQ(NextState(), "restored");
+  const auto [back, backWhere] = press();
+  EXPECT_EQ(back, backWhere);
 }
 
 // A notch of the wheel is a line of scrolling for the window under the

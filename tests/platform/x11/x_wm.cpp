@@ -66,6 +66,23 @@ std::optional<std::vector<unsigned long>> CardinalProperty(const std::string& di
   return values;
 }
 
+bool RequestMaximized(const std::string& display, const std::string& window, bool maximized) {
+  Display* dpy = XOpenDisplay(display.c_str());
+  if (!dpy) return false;
+  XEvent message{};
+  message.xclient.type = ClientMessage;
+  message.xclient.window = std::stoul(window);
+  message.xclient.message_type = XInternAtom(dpy, "_NET_WM_STATE", False);
+  message.xclient.format = 32;
+  message.xclient.data.l[0] = maximized ? 1 : 0;  // add or remove
+  message.xclient.data.l[1] = static_cast<long>(XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+  message.xclient.data.l[2] = static_cast<long>(XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+  message.xclient.data.l[3] = 2;  // from a pager: the user's own request
+  XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
+  XCloseDisplay(dpy);
+  return true;
+}
+
 MapWatch::MapWatch(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
   if (!display_) return;
   XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);

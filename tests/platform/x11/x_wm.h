@@ -62,6 +62,10 @@ class ClipboardOwner {
   std::thread thread_;
 };
 
+// Asks the window manager to add or remove the two states of a maximised
+// window (_NET_WM_STATE), as a pager or a title bar's button does.
+bool RequestMaximized(const std::string& display, const std::string& window, bool maximized);
+
 // Sets the size of the X screen, as a user's display settings do (RandR);
 // false when the server refuses.
 bool SetScreenSize(const std::string& display, int cx, int cy);
