@@ -155,11 +155,15 @@ ClipboardOwner::~ClipboardOwner() {
 void ClipboardOwner::Serve() {
   const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
   const Atom targets = XInternAtom(display_, "TARGETS", False);
-  XEvent event;
   while (!stop_) {
-    if (!NextEvent(display_, std::chrono::seconds(1), [](const XEvent& e) { return e.type == SelectionRequest; },
-                   event))
+    if (!XPending(display_)) {
+      pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+      poll(&fd, 1, 50);  // a while, to see stop_ soon after the owner goes
       continue;
+    }
+    XEvent event;
+    XNextEvent(display_, &event);
+    if (event.type != SelectionRequest) continue;
     const XSelectionRequestEvent& request = event.xselectionrequest;
     XEvent reply{};
     reply.xselection.type = SelectionNotify;
