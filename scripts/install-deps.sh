@@ -8,6 +8,7 @@ packages=(
   libcairo2-dev libfontconfig-dev libfreetype-dev fonts-dejavu-core fonts-liberation2
   clang libclang-rt-14-dev
   libx11-dev libxext-dev libxrandr-dev libxtst-dev xvfb xdotool x11-apps x11-utils xauth
+  jwm
   libvterm-dev
   man-db
 )

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commandline.h"
@@ -21,22 +22,36 @@ Parsed Parse(std::vector<std::string> args) {
   return {rc, programState};
 }
 
+// The flags of a state, to be compared whole.
+std::string Flags(const ProgramState& state) {
+  std::string flags;
+  const std::pair<const char*, BOOL> named[] = {
+      {"noresult", state.fNoResultMessage}, {"initialize", state.fInitialize}, {"load", state.fLoad},
+      {"unload", state.fUnload},            {"status", state.fStatus},         {"batch", state.fBatch},
+      {"quiet", state.fQuiet},              {"help", state.fHelp},
+  };
+  for (const auto& [name, flag] : named)
+    if (flag) flags += std::string(flags.empty() ? "" : " ") + name;
+  return flags;
+}
+
+// Each option sets its own flag and no other; those that report a result
+// also clear "no result message".
 TEST(CommandLine, PrefixesSwitchesAndCase) {
   const struct {
     std::vector<std::string> args;
-    BOOL ProgramState::*flag;
+    const char* flags;
   } cases[] = {
-      {{"/init"}, &ProgramState::fInitialize}, {{"-Unl"}, &ProgramState::fUnload},
-      {{"/DE"}, &ProgramState::fUnload},       {{"/"}, &ProgramState::fStatus},
-      {{"-"}, &ProgramState::fStatus},         {{"/l"}, &ProgramState::fLoad},
-      {{"/ACT"}, &ProgramState::fLoad},        {{"/b"}, &ProgramState::fBatch},
-      {{"-q"}, &ProgramState::fQuiet},         {{"/?"}, &ProgramState::fHelp},
-      {{"/hElP"}, &ProgramState::fHelp},       {{"/STAT"}, &ProgramState::fStatus},
+      {{"/init"}, "noresult initialize"}, {{"-Unl"}, "unload"},         {{"/DE"}, "unload"},
+      {{"/"}, "status"},                  {{"-"}, "status"},            {{"/l"}, "noresult load"},
+      {{"/ACT"}, "noresult load"},        {{"/b"}, "noresult batch"},   {{"-q"}, "noresult quiet"},
+      {{"/?"}, "noresult help"},          {{"/hElP"}, "noresult help"}, {{"/STAT"}, "status"},
+      {{"/Load", "/Batch", "/Quiet"}, "noresult load batch quiet"},
   };
   for (const auto& c : cases) {
     Parsed parsed = Parse(c.args);
     EXPECT_EQ(parsed.rc, 0u) << c.args[0];
-    EXPECT_TRUE(parsed.state.*(c.flag)) << c.args[0];
+    EXPECT_EQ(Flags(parsed.state), c.flags) << c.args[0];
   }
 }
 
@@ -44,19 +59,16 @@ TEST(CommandLine, InvalidArgumentsStopTheParse) {
   for (const char* bad : {"/LOADX", "LOAD", "/Load/Batch", "/STATUSX", "/TATUS", ""}) {
     Parsed parsed = Parse({"/Batch", bad, "/Quiet"});
     EXPECT_EQ(parsed.rc, ULONG{ERROR_INVALID_PARAMETER}) << bad;
-    EXPECT_TRUE(parsed.state.fBatch) << "flags before the bad argument stay set";
-    EXPECT_FALSE(parsed.state.fQuiet) << "nothing behind it is read";
-    EXPECT_FALSE(parsed.state.fNoResultMessage) << "an invalid command line is reported";
+    // The flags before the bad argument stay set, nothing behind it is
+    // read, and an invalid command line is reported.
+    EXPECT_EQ(Flags(parsed.state), "batch") << bad;
   }
 }
 
-TEST(CommandLine, OnlyReportingRequestsAskForAResultMessage) {
-  EXPECT_TRUE(Parse({"/Load", "/Batch"}).state.fNoResultMessage);
-  EXPECT_FALSE(Parse({"/Status"}).state.fNoResultMessage);
-  EXPECT_FALSE(Parse({"/Unload"}).state.fNoResultMessage);
+TEST(CommandLine, NoOptionsSetNothing) {
   Parsed none = Parse({});
   EXPECT_EQ(none.rc, 0u);
-  EXPECT_FALSE(none.state.fLoad || none.state.fUnload || none.state.fStatus || none.state.fHelp);
+  EXPECT_EQ(Flags(none.state), "noresult");
 }
 
 }  // namespace

@@ -416,7 +416,7 @@ TEST_F(DragList, OnlyALineIsDraggedAndOnlyASelectedOneDropped) {
 // Active list activates its profile.
 TEST(DragListOnX, ALineDraggedToTheActiveListIsActivated) {
   XServer x;
-  if (!x.ok()) GTEST_SKIP() << "Xvfb cannot be started";
+  SKIP_WITHOUT_X_SERVER(x);
   ChildProcess page({BinPath("draglist_page_child"), Os2Path(BinPath("MLTRXENG.DLL"))}, x.Env());
   std::map<std::string, std::pair<std::string, std::string>> lines;
   for (int i = 0; i < 2; ++i) {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -332,7 +333,103 @@ TEST_F(SettingsWindow, TheSessionPageSwitchesMoltraxOnAndOffAndFollowsTheHost) {
   EXPECT_EQ(boxAnswer, MBID_YES);
   EXPECT_EQ(activeAfterUnload, 0u);
   EXPECT_EQ(session_.fActivated, 0u) << "the state saved is the host's";
-  EXPECT_EQ(session_.fSeparateProcess, 1u);
+}
+
+// The lines of the record file equal to line.
+size_t RecordedLines(const std::string& line) {
+  std::istringstream record(ReadFileText(TestRecordPath()));
+  size_t count = 0;
+  for (std::string each; std::getline(record, each);) count += each == line;
+  return count;
+}
+
+std::string Fields(const SessionPrf& session) {
+  return std::to_string(session.fInitDefaults) + " " + std::to_string(session.fActivated) + " " +
+         std::to_string(session.fSeparateProcess) + " " + std::to_string(session.fUnloadOnDeactivation);
+}
+
+// The page shows the two options of the record and lets nobody change them;
+// a record built from the defaults gets both options once, at the first
+// opening. The record keeps every other field it had.
+TEST_F(SettingsWindow, TheSessionPageShowsTheOptionsAndSetsTheDefaultsOnce) {
+  struct Case {
+    const char* what;
+    SessionPrf stored;
+    const char* shown;  // 549 and 550: checked, enabled
+    SessionPrf saved;
+  };
+  const Case cases[] = {
+      {"the defaults", SessionPrf{1, 0, 0, 0}, "1 0 1 0", SessionPrf{0, 0, 1, 1}},
+      {"a record of an earlier run", SessionPrf{0, 1, 0, 1}, "0 0 1 0", SessionPrf{0, 0, 0, 1}},
+      {"the other option", SessionPrf{0, 0, 1, 0}, "1 0 0 0", SessionPrf{0, 0, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    session_ = c.stored;
+    std::string shown;
+    Run({Do([&] {
+      for (USHORT id : {IDC_SEPARATE_PROCESS, IDC_UNLOAD_ON_DEACTIVATION}) {
+        const HWND hwnd = WinWindowFromID(Page(IDD_SESSION_PAGE), id);
+        shown += std::string(shown.empty() ? "" : " ") +
+                 std::to_string(LONGFROMMR(WinSendMsg(hwnd, BM_QUERYCHECK, nullptr, nullptr))) + " " +
+                 std::to_string(WinIsWindowEnabled(hwnd));
+      }
+    })});
+    EXPECT_EQ(shown, c.shown) << c.what;
+    EXPECT_EQ(Fields(session_), Fields(c.saved)) << c.what << ": the state saved is the host's";
+  }
+}
+
+// Undo goes back to the state the settings file holds, Default to active;
+// a load that fails sounds the error alarm and puts the check box and the
+// status back to the real state.
+TEST_F(SettingsWindow, UndoAndDefaultLoadWhatTheRecordSaysAndAFailedLoadIsPutBack) {
+  ScratchDir dir;
+  data_.hini = PrfOpenProfile(hab_, Os2Path(dir / "MOLTRAX.INI").c_str());
+  ASSERT_NE(data_.hini, NULLHANDLE);
+  const SessionPrf stored{0, 1, 1, 1};  // the previous run ended with Moltrax! active
+  ASSERT_TRUE(PrfWriteProfileData(data_.hini, "Moltrax!", "SessionPrf", &stored, sizeof stored));
+  // LoadProfileData replaces the record: the page's is then the one to read.
+  data_.pSessionPrf = new SessionPrf(session_);
+  auto page = [this] { return Page(IDD_SESSION_PAGE); };
+  auto command = [&](USHORT id) { WinSendMsg(page(), WM_COMMAND, MPFROMSHORT(id), nullptr); };
+  auto state = [&] {
+    char sz[64] = "";
+    WinQueryWindowText(WinWindowFromID(page(), IDC_STATUS_TEXT), sizeof sz, sz);
+    const LONG checked = LONGFROMMR(WinSendMsg(WinWindowFromID(page(), IDC_ACTIVATE), BM_QUERYCHECK, nullptr, nullptr));
+    return std::string(sz) + (checked ? ", checked" : ", not checked") +
+           (QueryHookHost() == NO_ERROR ? ", loaded" : ", not loaded");
+  };
+  const std::string bin = data_.szCallDir;
+  const std::string empty = Os2Path(dir.path());
+  std::vector<std::string> states;
+  size_t alarms = 0;
+  Run({Do([&] { command(IDC_SESSION_UNDO); }),
+       Do([&] { states.push_back("undo: " + state()); }),
+       Do([&] { command(IDC_SESSION_DEFAULT); }),
+       Do([&] { states.push_back("default while active: " + state()); }),
+       Do([&] { WinSendMsg(WinWindowFromID(page(), IDC_ACTIVATE), BM_CLICK, nullptr, nullptr); }),
+       Do([&] { states.push_back("cleared: " + state()); }),
+       Do([&] {
+         // A program directory without the hook host: the load fails.
+         std::snprintf(data_.szCallDir, sizeof data_.szCallDir, "%s", empty.c_str());
+         alarms = RecordedLines("WinAlarm 2");
+         command(IDC_SESSION_DEFAULT);
+       }),
+       Do([&] {
+         states.push_back("default failing: " + state());
+         alarms = RecordedLines("WinAlarm 2") - alarms;
+         std::snprintf(data_.szCallDir, sizeof data_.szCallDir, "%s", bin.c_str());
+         command(IDC_SESSION_DEFAULT);
+       }),
+       Do([&] { states.push_back("default: " + state()); })});
+  EXPECT_THAT(states, ElementsAre("undo: Moltrax! is active, checked, loaded",
+                                  "default while active: Moltrax! is active, checked, loaded",
+                                  "cleared: Moltrax! is not active, not checked, not loaded",
+                                  "default failing: Moltrax! is not active, not checked, not loaded",
+                                  "default: Moltrax! is active, checked, loaded"));
+  EXPECT_EQ(alarms, 1u) << "one error alarm for the failed load";
+  PrfCloseProfile(data_.hini);
+  delete data_.pSessionPrf;
 }
 
 // Through the input path: a double-click on a line of the Defined list opens

@@ -277,12 +277,10 @@ class TestInTheNotebook : public ::testing::Test {
             [this] { return !WinIsWindow(hab_, boxes_[answered_ - 1].hwnd); }};
   }
   // A click of button 1 on the window, in its middle or on its first line
-  // (the top of a list box column). It waits until a click there cannot be
-  // taken for the second of a double-click with the one before.
+  // (the top of a list box column). A click near the one before on the same
+  // window waits until it cannot be taken for the second of a double-click.
   Step ClickOn(std::function<HWND()> window, bool fFirstLine = false) {
     return [this, window, fFirstLine] {
-      const auto now = std::chrono::steady_clock::now();
-      if (now - lastClick_ <= std::chrono::milliseconds(WinQuerySysValue(HWND_DESKTOP, SV_DBLCLKTIME))) return false;
       const HWND hwnd = window();
       SWP swp;
       WinQueryWindowPos(hwnd, &swp);
@@ -295,8 +293,17 @@ class TestInTheNotebook : public ::testing::Test {
         at = POINTL{10, swp.cy - 2 - (box[TXTBOX_TOPLEFT].y - box[TXTBOX_BOTTOMLEFT].y) / 2};
       }
       WinMapWindowPoints(hwnd, HWND_DESKTOP, &at, 1);
+      // The window the press goes to, as the double-click is told by it.
+      const HWND hwndUnder = WinWindowFromPoint(HWND_DESKTOP, &at, TRUE);
+      const auto now = std::chrono::steady_clock::now();
+      if (hwndUnder == lastClicked_ && std::abs(at.x - lastAt_.x) <= WinQuerySysValue(HWND_DESKTOP, SV_CXDBLCLK) &&
+          std::abs(at.y - lastAt_.y) <= WinQuerySysValue(HWND_DESKTOP, SV_CYDBLCLK) &&
+          now - lastClick_ <= std::chrono::milliseconds(WinQuerySysValue(HWND_DESKTOP, SV_DBLCLKTIME)))
+        return false;
       for (ULONG msg : {WM_BUTTON1DOWN, WM_BUTTON1UP}) PmInputMouse(msg, at.x, at.y);
       lastClick_ = now;
+      lastClicked_ = hwndUnder;
+      lastAt_ = at;
       return true;
     };
   }
@@ -315,6 +322,8 @@ class TestInTheNotebook : public ::testing::Test {
   std::vector<Box> boxes_;
   size_t answered_ = 0;
   std::chrono::steady_clock::time_point lastClick_{};
+  HWND lastClicked_ = NULLHANDLE;
+  POINTL lastAt_{};
   ScratchDir dir_;
   SessionGuard guard_{BinPath("pmvio")};
 };

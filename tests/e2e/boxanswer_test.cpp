@@ -117,7 +117,7 @@ TEST(BoxAnswerTest, OnlyAMessageBoxTakingTheFocusIsLookedUp) {
   HookHostRun run({{"Disable No", MBID_NO, ACTION_DISABLE}});
   ASSERT_EQ(run.Start(), NO_ERROR);
   const std::vector<std::string> frame200 = {"--frame", "200"}, frame300 = {"--frame", "300"},
-                                  frameBoth = {"--frame", "200,300"};
+                                  frameBoth = {"--frame", "200,300"}, windowBoth = {"--window", "200,300"};
   const struct {
     const char* what;
     const char* text;
@@ -132,6 +132,8 @@ TEST(BoxAnswerTest, OnlyAMessageBoxTakingTheFocusIsLookedUp) {
       {"a frame with the text child 200 and the icon area 300", "Disable No", frameBoth, {}, false, "disabled=7"},
       {"a frame without the icon area 300", "Disable No", frame200, {}, false, "disabled="},
       {"a frame without the text child 200, titled with the text", "Disable No", frame300, {}, false, "disabled="},
+      {"a window of another class than the frame's with both children", "Disable No", windowBoth, {}, false,
+       "disabled="},
       {"a box while the update mutex is held beyond the time-out", "Disable No", {}, {}, true, "disabled="},
   };
   for (const auto& c : cases) {

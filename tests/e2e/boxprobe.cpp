@@ -2,14 +2,15 @@
 // into it from inside, since focus and default button are the process's own.
 //
 //   boxprobe --text X | --text-file F  [--buttons yesno|yesnocancel|okcancel]
-//            [--wait-show] [--frame IDS]
+//            [--wait-show] [--frame IDS | --window IDS]
 //
 // With --wait-show it becomes a PM process at once and shows the box only
 // after the line "show", as a program started before the hook host. With
 // --frame it shows, in place of a message box, a frame with Yes and No
 // buttons and only the children of the comma-separated IDS (200: a text child
 // holding the text, 300: an empty icon area), its title the text as well: a
-// frame that has a message box's shape or not. The frame never ends by
+// frame that has a message box's shape or not. --window shows the same in
+// a window of another class than the frame's. The frame never ends by
 // itself. While the
 // box is up, commands arrive on standard input, one per line, and each is
 // carried out by the box's own message loop after everything posted before
@@ -120,8 +121,9 @@ struct Options {
   std::string text;
   ULONG style = MB_YESNO;
   bool waitShow = false;
-  std::vector<ULONG> frameChildren;  // with --frame
+  std::vector<ULONG> frameChildren;  // with --frame or --window
   bool frame = false;
+  PCSZ pszFrameClass = WC_FRAME;
 };
 
 Options Parse(int argc, char** argv) {
@@ -136,8 +138,9 @@ Options Parse(int argc, char** argv) {
     ++i;
     if (arg == "--text") options.text = value;
     if (arg == "--text-file") std::getline(std::ifstream(value), options.text, '\0');
-    if (arg == "--frame") {
+    if (arg == "--frame" || arg == "--window") {
       options.frame = true;
+      if (arg == "--window") options.pszFrameClass = WC_STATIC;
       std::istringstream ids(value);
       for (std::string id; std::getline(ids, id, ',');) options.frameChildren.push_back(std::stoul(id));
     }
@@ -148,8 +151,8 @@ Options Parse(int argc, char** argv) {
 
 // The frame of --frame, shown with the focus on its Yes button.
 void ShowFrame(const Options& options) {
-  g_hwndBox = WinCreateWindow(HWND_DESKTOP, WC_FRAME, options.text.c_str(), WS_VISIBLE, 100, 100, 300, 120,
-                              NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
+  g_hwndBox = WinCreateWindow(HWND_DESKTOP, options.pszFrameClass, options.text.c_str(), WS_VISIBLE, 100, 100, 300,
+                              120, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
   g_pfnBoxProc = WinSubclassWindow(g_hwndBox, WatchBoxProc);
   for (ULONG id : options.frameChildren) {
     WinCreateWindow(g_hwndBox, WC_STATIC, id == MBID_TEXT_CHILD ? options.text.c_str() : "", WS_VISIBLE | SS_TEXT,

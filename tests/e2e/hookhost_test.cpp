@@ -11,6 +11,7 @@
 #include "hookhost_run.h"
 #include "moltrax_names.h"
 #include "test_env.h"
+#include "thread_waits.h"
 
 namespace {
 
@@ -83,18 +84,17 @@ TEST(HookHostTest, KilledHostLeavesBoxesAloneAndANewHostAnswersThem) {
   EXPECT_EQ(waiting.Result(), MBID_YES);
 }
 
-// A PM program with the hooks loaded and nothing to do is not woken at all;
-// the death of the host is an event that wakes it at once.
+// A PM program with the hooks loaded and nothing to do is not woken at all:
+// each of its threads waits for an event, none with a time-out. The death of
+// the host is such an event, and wakes it at once.
 TEST(HookHostTest, AnIdleProcessWithTheHooksSleepsUntilTheHostDies) {
   using namespace std::chrono_literals;
   HookHostRun run(kCloseYes);
   ASSERT_EQ(run.Start(), NO_ERROR);
   BoxProbe idle("No profile has this text");
   EXPECT_EQ(idle.Ask("state"), kUntouchedYesNo);  // the hooks are loaded, and watched
-  std::this_thread::sleep_for(100ms);              // what the answer set going has settled
+  ASSERT_TRUE(WaitUntilIdle(idle.process().pid())) << ThreadWaits(idle.process().pid());
   const long before = ContextSwitches(idle.process().pid());
-  std::this_thread::sleep_for(1s);
-  EXPECT_EQ(ContextSwitches(idle.process().pid()), before);
   run.host().Kill(SIGKILL);
   EXPECT_EQ(run.host().Wait(), -SIGKILL);
   long after = before;

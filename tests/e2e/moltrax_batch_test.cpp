@@ -99,6 +99,25 @@ TEST_F(MoltraxBatch, AFirstRunWritesItsSettingsBesideTheProgram) {
   WinTerminate(hab);
 }
 
+// A display the user insists on that cannot be used ends the run at once
+// with status 10: PM is not there for it. Nothing is read or written.
+TEST_F(MoltraxBatch, ADisplayInsistedOnThatCannotBeUsedEndsTheRunWithStatus10) {
+  const std::vector<std::vector<std::string>> environments = {
+      {"OS2_DISPLAY=x11", "DISPLAY="},        // no display named
+      {"OS2_DISPLAY=x11", "DISPLAY=:65432"},  // no server there
+      {"OS2_DISPLAY=x12"},                    // no such driver
+  };
+  for (const std::vector<std::string>& env : environments) {
+    SCOPED_TRACE(env.back());
+    for (const char* request : {"/Status", "/Load"}) {
+      ChildProcess run({dir_ / "MOLTRAX", request, "/Batch"}, env);
+      EXPECT_EQ(run.Wait(std::chrono::seconds(30)), 10) << request;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "MOLTRAX.INI"));
+  }
+  EXPECT_EQ(Moltrax({"/Status", "/Batch"}), 187) << "nothing was loaded";
+}
+
 // A run that shows no window maps no drawing library, whether the host is
 // loaded or not: the dynamic loader lists each library it maps (LD_DEBUG).
 TEST_F(MoltraxBatch, AStatusRunMapsNoDrawingLibrary) {

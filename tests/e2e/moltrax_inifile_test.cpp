@@ -2,8 +2,12 @@
 // device or a huge file, left behind by a killed save, or not there yet on a
 // new account. Every run is one of an ordinary user.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <signal.h>
 
@@ -203,26 +207,81 @@ TEST_F(MoltraxIni, OnANewAccountTheFirstRunMakesTheUserProfileDirectory) {
   EXPECT_EQ(Run(kStatus, newAccount).heard, "") << "a second run finds it";
 }
 
+// Watches a directory for the temporary file of a save, made beside the
+// settings file and renamed over it at the end.
+class SaveWatch {
+ public:
+  explicit SaveWatch(const std::string& dir) : dir_(dir), fd_(inotify_init1(IN_CLOEXEC)) {
+    if (fd_ >= 0) inotify_add_watch(fd_, dir.c_str(), IN_CREATE);
+  }
+  ~SaveWatch() {
+    if (fd_ >= 0) close(fd_);
+  }
+  SaveWatch(const SaveWatch&) = delete;
+  SaveWatch& operator=(const SaveWatch&) = delete;
+
+  // Waits until process pid makes a temporary file, or ends; true for the file.
+  bool WaitForTemporaryFile(pid_t pid) {
+    const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    bool made = false;
+    for (pollfd fds[2] = {{fd_, POLLIN, 0}, {pidfd, POLLIN, 0}}; !made && poll(fds, 2, 20000) > 0 && !fds[1].revents;) {
+      alignas(inotify_event) char events[4096];
+      const ssize_t length = read(fd_, events, sizeof events);
+      for (ssize_t at = 0; at < length;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+        made |= event->len && std::string(event->name) != "MOLTRAX.INI";
+        at += sizeof(inotify_event) + event->len;
+      }
+    }
+    if (pidfd >= 0) close(pidfd);
+    return made;
+  }
+  // Whether a temporary file lies beside the settings file.
+  bool TemporaryFileThere() const {
+    for (const std::string& entry : Entries(dir_))
+      if (entry.rfind("MOLTRAX.INI.~", 0) == 0) return true;
+    return false;
+  }
+
+ private:
+  std::string dir_;
+  int fd_;
+};
+
 // Runs killed at any moment of their life, the writing of their settings
 // included, leave MOLTRAX.INI whole: the old file or the new one, never a
-// torn one, and nothing else beside it once a later run has saved.
+// torn one, and nothing else beside it once a later run has saved. Every
+// killed run has a change to save: it runs on a screen of a size of its own,
+// for which it stores a window position. Every other run is stopped as
+// soon as its save has made its temporary file, and killed there.
 TEST(MoltraxIniCrash, AKilledRunLeavesTheOldFileOrTheNewOne) {
   ProgramDir dir;
   ASSERT_EQ(RunOnTerminal(dir / "MOLTRAX", kStatus).exitCode, kNotActive);
-  const auto whole = [&] {
-    return Stored(dir / "MOLTRAX.INI", "SessionPrf").has_value() &&
-           Stored(dir / "MOLTRAX.INI", "ActionPrfList").has_value();
-  };
+  const std::string ini = dir / "MOLTRAX.INI";
+  const auto whole = [&] { return Stored(ini, "SessionPrf") && Stored(ini, "ActionPrfList"); };
   ASSERT_TRUE(whole());
   const std::vector<std::string> installed = Entries(dir.path());
-  for (int delayMs = 0; delayMs < 60; delayMs += 3) {
-    SCOPED_TRACE(delayMs);
-    ChildProcess run({dir / "MOLTRAX", "/Status", "/Batch"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-    run.Kill(SIGKILL);
-    run.Wait();
+  int killedInSave = 0;
+  for (int run = 0; run < 24; ++run) {
+    const std::string screen = std::to_string(800 + run) + "x600";
+    SCOPED_TRACE(screen);
+    const std::string before = ReadFileText(ini);
+    SaveWatch watch(dir.path());
+    ChildProcess moltrax({dir / "MOLTRAX", "/Status", "/Batch"}, {"OS2_SCREEN=" + screen});
+    if (run % 2 == 0) {
+      ASSERT_TRUE(watch.WaitForTemporaryFile(moltrax.pid())) << "the run saved nothing";
+      moltrax.Kill(SIGSTOP);
+      killedInSave += watch.TemporaryFileThere();
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(3 * run));
+    }
+    moltrax.Kill(SIGKILL);
+    moltrax.Wait();
     EXPECT_TRUE(whole());
+    const bool saved = Stored(ini, ("SWP_" + screen).c_str()).has_value();
+    EXPECT_TRUE(saved || ReadFileText(ini) == before) << "neither the old file nor the new one";
   }
+  EXPECT_GT(killedInSave, 0) << "no run was killed inside its save";
   ASSERT_EQ(RunOnTerminal(dir / "MOLTRAX", kStatus).exitCode, kNotActive);
   EXPECT_TRUE(whole());
   EXPECT_EQ(Entries(dir.path()), installed) << "the killed saves' files are gone";

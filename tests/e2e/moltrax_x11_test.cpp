@@ -126,7 +126,7 @@ class LoadedMoltrax {
 class NotebookOnX : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!x_.ok() || ProgramPath("xdotool").empty()) GTEST_SKIP() << "Xvfb or xdotool is missing";
+    SKIP_WITHOUT_X_SERVER(x_);
     env_ = x_.Env();
     env_.push_back("SHELL=/bin/sh");
   }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -80,9 +81,39 @@ TEST(ManualPage, ListsEveryOptionOfTheCommandLineAndNoOther) {
   EXPECT_EQ(options, std::set<std::string>(keywords.begin(), keywords.end()));
 }
 
+// The variables the program and the libraries it loads read by name, as
+// their sources spell them: the system's directories and the platform's,
+// without the system programs of platform/apps, which are programs of their own.
+std::set<std::string> VariablesRead() {
+  std::set<std::string> names;
+  const std::filesystem::path source(MOLTRAX_SOURCE_DIR);
+  for (const char* dir : {"control", "common", "hookhost", "hookdll", "mclb", "resources", "platform"}) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(source / dir)) {
+      const std::string path = entry.path().string();
+      const std::string ext = entry.path().extension().string();
+      if (path.find("/platform/apps/") != std::string::npos || (ext != ".cpp" && ext != ".h")) continue;
+      for (const std::string& name : Matches(ReadFileText(path), R"re(\b(?:getenv|DosScanEnv)\("([A-Z][A-Z0-9_]*)")re"))
+        names.insert(name);
+    }
+  }
+  return names;
+}
+
+// Every variable the sources read is in the manual, unless it is the
+// desktop's own or one that only the tests set; the manual names no other.
 TEST(ManualPage, NamesTheEnvironmentTheProgramReads) {
-  EXPECT_EQ(Terms(Section(Manual(), "ENVIRONMENT"), ", "),
-            (std::set<std::string>{"HELP", "USER_INI", "OS2_DISPLAY", "OS2_NAMESPACE", "OS2_RECORD", "OS2_SCREENSHOT"}));
+  const std::set<std::string> notForUsers = {
+      "HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "DISPLAY",  // the desktop's, as every program reads them
+      "LIBPATH", "OS2_SYSDLL_DIR",                             // where the installation puts libraries
+      "OS2_SCREEN", "OS2_SCREENSHOT_DESKTOP", "OS2_X11_NOSHM", "OS2_NO_SYSTEM_ENV",  // set by the tests
+  };
+  const std::set<std::string> read = VariablesRead();
+  ASSERT_GT(read.size(), 10u);
+  std::set<std::string> documented;
+  for (const std::string& name : read)
+    if (!notForUsers.count(name)) documented.insert(name);
+  EXPECT_EQ(Terms(Section(Manual(), "ENVIRONMENT"), ", "), documented);
+  for (const std::string& name : notForUsers) EXPECT_TRUE(read.count(name)) << name << " is read nowhere now";
 }
 
 TEST(ManualPage, ManShowsItWithoutAWarning) {

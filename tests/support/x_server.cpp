@@ -17,6 +17,11 @@ std::string ProgramPath(const std::string& name) {
   return {};
 }
 
+bool XTestsRequired() {
+  const char* ci = std::getenv("CI");
+  return ci && std::string(ci) == "true";
+}
+
 XServer::XServer() {
   const std::string xvfb = ProgramPath("Xvfb");
   if (xvfb.empty()) return;

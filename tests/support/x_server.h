@@ -37,3 +37,17 @@ class XServer {
 
 // The path of a program on the search path; empty when there is none.
 std::string ProgramPath(const std::string& name);
+
+// Whether the X tests must run: in CI (CI=true), where Xvfb and xdotool are
+// installed, a missing one is a fault, not a reason to skip.
+bool XTestsRequired();
+
+// In a test or its SetUp: ends it as skipped when the server did not start
+// or xdotool is missing, as failed where the X tests must run.
+#define SKIP_WITHOUT_X_SERVER(x)                                                   \
+  do {                                                                             \
+    if (!(x).ok() || ProgramPath("xdotool").empty()) {                             \
+      if (XTestsRequired()) GTEST_FAIL() << "Xvfb or xdotool is missing in CI";    \
+      GTEST_SKIP() << "Xvfb or xdotool is missing";                                \
+    }                                                                              \
+  } while (false)

@@ -539,6 +539,17 @@ std::optional<std::string> X11Driver::ClipboardText() {
   return arrived_;
 }
 
+namespace {
+
+// STRING is Latin-1: a character it lacks becomes a question mark.
+std::string Latin1FromUtf8(std::string_view utf8) {
+  std::string latin1;
+  for (char32_t c : CharactersOfUtf8(utf8)) latin1 += c < 0x100 ? static_cast<char>(c) : '?';
+  return latin1;
+}
+
+}  // namespace
+
 void X11Driver::SelectionRequested(const XSelectionRequestEvent& request) {
   XEvent reply{};
   reply.xselection.type = SelectionNotify;
@@ -556,9 +567,9 @@ void X11Driver::SelectionRequested(const XSelectionRequestEvent& request) {
                         reinterpret_cast<const unsigned char*>(targets), 3);
         reply.xselection.property = property;
       } else if (request.target == atoms_.utf8String || request.target == XA_STRING) {
+        const std::string text = request.target == XA_STRING ? Latin1FromUtf8(clipboard_) : clipboard_;
         XChangeProperty(display_, request.requestor, property, request.target, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(clipboard_.data()),
-                        static_cast<int>(clipboard_.size()));
+                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
         reply.xselection.property = property;
       }
     }
@@ -617,9 +628,7 @@ void X11Driver::Dispatch(XEvent& event) {
   if (randrEvent_ >= 0 && event.type == randrEvent_ + RRScreenChangeNotify) {
     XRRUpdateConfiguration(&event);
     const auto& change = reinterpret_cast<const XRRScreenChangeNotifyEvent&>(event);
-    screenCx_ = change.width;
-    screenCy_ = change.height;
-    Post(Event{Event::Type::kScreen});
+    ScreenChanged(change.width, change.height);
     return;
   }
   switch (event.type) {
@@ -703,6 +712,23 @@ void X11Driver::Dispatch(XEvent& event) {
       return;
     default:
       return;
+  }
+}
+
+// The windows stay where they are on the screen; PM counts y from the
+// screen's bottom, so each one's y moves with the screen's height.
+void X11Driver::ScreenChanged(int cx, int cy) {
+  std::lock_guard guard(lock_);
+  const LONG dy = cy - screenCy_.load();
+  screenCx_ = cx;
+  screenCy_ = cy;
+  Post(Event{Event::Type::kScreen});
+  if (!dy) return;
+  for (auto& [hwnd, window] : windows_) {
+    window.at.y += dy;
+    Event moved{Event::Type::kConfigure, hwnd};
+    moved.at = window.at;
+    Post(moved);
   }
 }
 

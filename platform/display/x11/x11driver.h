@@ -60,6 +60,7 @@ class X11Driver final : public Driver {
   X11Driver(Display* display, Events* events);
   void Read();
   void Dispatch(XEvent& event);
+  void ScreenChanged(int cx, int cy);
   void Configured(const XConfigureEvent& event);
   void Key(const XKeyEvent& event, bool down);
   // The keysym and the text of a key press, through the window's input

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 
 #include "named_objects.h"
 #include "scratch_dir.h"
+#include "thread_waits.h"
 
 namespace {
 
@@ -42,7 +44,8 @@ TEST(EventSem, PostInOneProcessWakesAWaiterInAnother) {
   OtherProcess other;
   ASSERT_EQ(other.Do(Cmd("open-event", kEvent)), "0");
   other.Send(Cmd("wait-event", kEvent, "20000"));
-  EXPECT_FALSE(other.process().ReadLine(std::chrono::milliseconds(200))) << "the waiter must block";
+  ASSERT_TRUE(WaitUntilAsleepIn(other.process().pid(), SYS_futex)) << ThreadWaits(other.process().pid());
+  EXPECT_FALSE(other.process().ReadLine(std::chrono::milliseconds(0))) << "the waiter must block";
   ASSERT_EQ(DosPostEventSem(hev), 0u);
   EXPECT_EQ(other.Answer(), "0");
   DosCloseEventSem(hev);
@@ -52,8 +55,8 @@ TEST(EventSem, WaitTimesOut) {
   HEV hev = 0;
   ASSERT_EQ(DosCreateEventSem(kEvent, &hev, 0, FALSE), 0u);
   auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(DosWaitEventSem(hev, 2000), ULONG{ERROR_TIMEOUT});
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
+  EXPECT_EQ(DosWaitEventSem(hev, 300), ULONG{ERROR_TIMEOUT});
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
   DosCloseEventSem(hev);
 }
 
@@ -155,8 +158,10 @@ TEST(MutexSem, AForkedChildOwnsItAsAThreadOfItsOwn) {
 TEST(PrivateSem, UnnamedSemaphoresWorkAcrossThreads) {
   HEV hev = 0;
   ASSERT_EQ(DosCreateEventSem(nullptr, &hev, 0, FALSE), 0u);
-  std::thread poster([hev] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const pid_t waiter = gettid();
+  std::thread poster([hev, waiter] {
+    // Posted once the waiter sleeps in DosWaitEventSem.
+    WaitUntilAsleep(waiter, [] { return false; });
     DosPostEventSem(hev);
   });
   EXPECT_EQ(DosWaitEventSem(hev, 10000), 0u);

@@ -1,13 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
-#include <chrono>
 #include <string>
 #include <thread>
 
 #include "display.h"
 #include "os2.h"
 #include "pm_session.h"
+#include "thread_waits.h"
 
 namespace {
 
@@ -126,16 +128,20 @@ TEST(Clipboard, AnotherThreadWaitsForTheClosing) {
   PmSession pm;
   ASSERT_TRUE(WinOpenClipbrd(pm.hab()));
   EXPECT_TRUE(WinOpenClipbrd(pm.hab()));  // again on the same thread: still open
-  std::atomic<bool> opened = false;
+  std::atomic<bool> opened = false, returned = false;
   std::atomic<bool> foreignHabRefused = false;
+  std::atomic<pid_t> tid = 0;
   const HAB mine = pm.hab();
   std::thread other([&] {
     PmSession second;
     foreignHabRefused = !WinOpenClipbrd(mine);
+    tid = gettid();
     opened = WinOpenClipbrd(second.hab());
+    returned = true;
     WinCloseClipbrd(second.hab());
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  while (!tid) std::this_thread::yield();
+  EXPECT_TRUE(WaitUntilAsleep(tid, [&] { return returned.load(); })) << "the other thread's open did not wait";
   EXPECT_FALSE(opened);
   EXPECT_TRUE(WinCloseClipbrd(pm.hab()));
   other.join();

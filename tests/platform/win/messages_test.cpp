@@ -1,8 +1,10 @@
-#include <chrono>
+#include <unistd.h>
+
 #include <thread>
 
 #include "message_log.h"
 #include "os2/pminput.h"
+#include "thread_waits.h"
 
 namespace {
 
@@ -40,8 +42,10 @@ TEST_F(Messages, PostedMessagesComeInOrderAndFiltered) {
 TEST_F(Messages, PostFromAnotherThreadWakesTheLoop) {
   HWND hwnd = Create(HWND_DESKTOP, 1);
   WinUpdateWindow(hwnd);
-  std::thread poster([hwnd] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const pid_t loop = gettid();
+  std::thread poster([hwnd, loop] {
+    // Posted once the loop sleeps in WinGetMsg.
+    WaitUntilAsleep(loop, [] { return false; });
     WinPostMsg(hwnd, WM_USER + 7, nullptr, nullptr);
   });
   QMSG qmsg;

@@ -12,7 +12,7 @@ namespace {
 
 TEST(HookHostOnX, AnswersABoxOfAnotherClientBeforeItIsMapped) {
   XServer x;
-  if (!x.ok()) GTEST_SKIP() << "Xvfb cannot be started";
+  SKIP_WITHOUT_X_SERVER(x);
   MapWatch watch(x.display());
   ASSERT_TRUE(watch.ok());
   HookHostRun run({{"Close the session?", MBID_YES}});

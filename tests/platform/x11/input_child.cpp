@@ -1,7 +1,9 @@
 // A PM program for the display tests: a frame titled by its argument with a
 // client window that reports, one line each on standard output, the keys
 // (WM_CHAR), the pointer gestures and the wheel's scrolling it gets. "ready" with the client's
-// place in the frame comes first.
+// place in the frame comes first. A press of button 3 tells where PM has the
+// press on the desktop and the frame; the frame tells when it is minimised,
+// maximised or restored.
 #include <cstdio>
 
 #include "os2.h"
@@ -21,6 +23,16 @@ MRESULT EXPENTRY ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_BEGINSELECT: std::printf("beginselect %d %d\n", x, y); break;
     case WM_ENDSELECT: std::printf("endselect %d %d\n", x, y); break;
     case WM_BUTTON2DOWN: std::printf("button2down %d %d\n", x, y); break;
+    case WM_BUTTON3DOWN: {
+      POINTL at{x, y};
+      WinMapWindowPoints(hwnd, HWND_DESKTOP, &at, 1);
+      SWP swp;
+      WinQueryWindowPos(WinQueryWindow(hwnd, QW_PARENT), &swp);
+      std::printf("button3down at %d %d frame %d %d %dx%d\n", static_cast<int>(at.x), static_cast<int>(at.y),
+                  static_cast<int>(swp.x), static_cast<int>(swp.y), static_cast<int>(swp.cx),
+                  static_cast<int>(swp.cy));
+      break;
+    }
     case WM_VSCROLL: std::printf("vscroll %d\n", SHORT2FROMMP(mp2)); break;
     case WM_PAINT: {
       RECTL rect;
@@ -36,6 +48,23 @@ MRESULT EXPENTRY ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return MRFROMLONG(TRUE);
 }
 
+PFNWP g_frameProc = nullptr;
+
+MRESULT EXPENTRY FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_WINDOWPOSCHANGED) {
+    const ULONG fl = static_cast<const SWP*>(PVOIDFROMMP(mp1))->fl;
+    const char* state = fl & SWP_MINIMIZE   ? "minimized"
+                        : fl & SWP_MAXIMIZE ? "maximized"
+                        : fl & SWP_RESTORE  ? "restored"
+                                            : nullptr;
+    if (state) {
+      std::printf("%s\n", state);
+      std::fflush(stdout);
+    }
+  }
+  return g_frameProc(hwnd, msg, mp1, mp2);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,6 +76,7 @@ int main(int argc, char** argv) {
   HWND client = NULLHANDLE;
   HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "InputClient", argc > 1 ? argv[1] : "Input", 0,
                                   NULLHANDLE, 1, &client);
+  g_frameProc = WinSubclassWindow(frame, FrameProc);
   WinSetWindowPos(frame, HWND_TOP, 100, 100, 300, 200, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
   WinSetFocus(HWND_DESKTOP, client);
   SWP swp;

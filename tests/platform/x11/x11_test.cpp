@@ -18,6 +18,7 @@
 #include "os2/pmdisplay.h"
 #include "os2/pminput.h"
 #include "os2/pmscreenshot.h"
+#include "pointers.h"
 #include "scratch_dir.h"
 #include "test_env.h"
 #include "x_server.h"
@@ -30,7 +31,7 @@ using ::testing::HasSubstr;
 class OnX : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!x_.ok()) GTEST_SKIP() << "Xvfb cannot be started";
+    SKIP_WITHOUT_X_SERVER(x_);
   }
 
   std::unique_ptr<ChildProcess> Box(const std::string& title, const std::string& buttons,
@@ -321,6 +322,139 @@ TEST_F(InputOnX, ButtonTwoDragsAndClicksAreDragsAndContextMenus) {
   (void)cx;
 }
 
+// Where an X window is on the screen, as xwininfo finds it (xdotool counts
+// a window manager's frame twice).
+struct XGeometry {
+  int x = 0, y = 0, cx = 0, cy = 0;
+};
+
+XGeometry GeometryOf(XServer& x, const std::string& window) {
+  XGeometry at;
+  std::istringstream lines(x.Run({"xwininfo", "-id", window}).value_or(""));
+  for (std::string line; std::getline(lines, line);) {
+    std::sscanf(line.c_str(), " Absolute upper-left X: %d", &at.x);
+    std::sscanf(line.c_str(), " Absolute upper-left Y: %d", &at.y);
+    std::sscanf(line.c_str(), " Width: %d", &at.cx);
+    std::sscanf(line.c_str(), " Height: %d", &at.cy);
+  }
+  return at;
+}
+
+// What the input program tells of a press of button 3 at (x, y) of its X
+// window (y down): where PM has the press on the desktop and the frame, on a
+// screen cyScreen high.
+std::string PressReport(const XGeometry& at, int cyScreen, int x, int y) {
+  return "button3down at " + std::to_string(at.x + x) + " " + std::to_string(cyScreen - 1 - (at.y + y)) + " frame " +
+         std::to_string(at.x) + " " + std::to_string(cyScreen - (at.y + at.cy)) + " " + std::to_string(at.cx) + "x" +
+         std::to_string(at.cy);
+}
+
+// A window that another client (a window manager, xdotool) moves or sizes
+// is where the server has it for PM too: a press near its bottom right
+// corner lands there, which a height PM had before would miss.
+TEST_F(InputOnX, AWindowMovedOrSizedFromOutsideIsWherePmHasItAndTakesItsClicks) {
+  const std::string window = Start("Moved");
+  ASSERT_FALSE(window.empty());
+  const std::vector<std::vector<std::string>> commands = {
+      {"xdotool", "windowmove", window, "250", "150"},
+      {"xdotool", "windowsize", window, "420", "330"},
+      {"xdotool", "windowsize", window, "260", "180"},
+      {"xdotool", "windowmove", window, "40", "400"},
+  };
+  for (const std::vector<std::string>& command : commands) {
+    SCOPED_TRACE(command[1] + " " + command[3] + " " + command[4]);
+    ASSERT_TRUE(x_.Run(command));
+    const XGeometry now = GeometryOf(x_, window);
+    const int x = now.cx - 30, y = now.cy - 20;
+    ASSERT_TRUE(
+        x_.Run({"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "2"}));
+    EXPECT_EQ(NextGesture(*child_), PressReport(now, 768, x, y));
+  }
+}
+
+// The screen changes its size under the windows (display settings, a
+// monitor plugged in): they stay where they are on the screen, and PM has
+// them there on the new screen.
+TEST_F(InputOnX, AfterTheScreenChangedItsSizeAWindowIsWherePmHasIt) {
+  const std::string window = Start("Screen");
+  ASSERT_FALSE(window.empty());
+  for (const auto& [cx, cy] : {std::pair{800, 600}, std::pair{1024, 768}}) {
+    SCOPED_TRACE(std::to_string(cx) + "x" + std::to_string(cy));
+    ASSERT_TRUE(SetScreenSize(x_.display(), cx, cy));
+    const XGeometry now = GeometryOf(x_, window);
+    ASSERT_TRUE(x_.Run({"xdotool", "mousemove", "--window", window, "60", "60", "click", "2"}));
+    EXPECT_EQ(NextGesture(*child_), PressReport(now, cy, 60, 60));
+  }
+}
+
+// Under a window manager (JWM): the PM program's windows run as its
+// clients, framed and placed by it.
+class ManagedOnX : public InputOnX {
+ protected:
+  void SetUp() override {
+    InputOnX::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    const std::string jwm = ProgramPath("jwm");
+    if (jwm.empty()) {
+      ASSERT_FALSE(XTestsRequired()) << "jwm is missing in CI";
+      GTEST_SKIP() << "jwm is missing";
+    }
+    wm_ = std::make_unique<ChildProcess>(std::vector<std::string>{jwm}, x_.Env());
+    // The window manager is there once it marks the root window.
+    for (int i = 0; i < 400 && !CardinalProperty(x_.display(), RootWindow(), "_NET_SUPPORTING_WM_CHECK"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    ASSERT_TRUE(CardinalProperty(x_.display(), RootWindow(), "_NET_SUPPORTING_WM_CHECK"));
+  }
+  std::string RootWindow() {
+    std::istringstream out(x_.Run({"xwininfo", "-root"}).value_or(""));
+    for (std::string word; out >> word;)
+      if (word.rfind("0x", 0) == 0) return std::to_string(std::stoul(word, nullptr, 16));
+    return "0";
+  }
+  // The child's next line that tells a state or a press.
+  std::string NextState() {
+    while (std::optional<std::string> line = child_->ReadLine())
+      if (line->rfind("char", 0) != 0 && line->rfind("vscroll", 0) != 0) return *line;
+    return {};
+  }
+
+  std::unique_ptr<ChildProcess> wm_;
+};
+
+// The window manager minimises, maximises and restores the window: PM's
+// frame follows each, and the restored and maximised window is where PM has
+// it, taking its clicks there.
+TEST_F(ManagedOnX, TheWindowManagersMinimiseMaximiseAndRestoreReachTheFrame) {
+  const std::string window = Start("Managed");
+  ASSERT_FALSE(window.empty());
+  const LONG cyScreen = 768;
+  // A press near the bottom right corner: what PM has, and what it should.
+  auto press = [&] {
+    const XGeometry now = GeometryOf(x_, window);
+    const int x = now.cx - 30, y = now.cy - 20;
+    EXPECT_TRUE(
+        x_.Run({"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "2"}));
+    return std::pair{NextState(), PressReport(now, cyScreen, x, y)};
+  };
+
+  ASSERT_TRUE(x_.Run({"xdotool", "windowminimize", window}));
+  EXPECT_EQ(NextState(), "minimized");
+  ASSERT_TRUE(x_.Run({"xdotool", "windowmap", window}));
+  EXPECT_EQ(NextState(), "restored");
+  ASSERT_TRUE(x_.WaitForWindow("Managed") == window);
+  const auto [restored, restoredWhere] = press();
+  EXPECT_EQ(restored, restoredWhere);
+
+  ASSERT_TRUE(RequestMaximized(x_.display(), window, true));
+  EXPECT_EQ(NextState(), "maximized");
+  const auto [maximized, maximizedWhere] = press();
+  EXPECT_EQ(maximized, maximizedWhere);
+  ASSERT_TRUE(RequestMaximized(x_.display(), window, false));
+  EXPECT_EQ(NextState(), "restored");
+  const auto [back, backWhere] = press();
+  EXPECT_EQ(back, backWhere);
+}
+
 // A notch of the wheel is a line of scrolling for the window under the
 // pointer: up away from the user, down towards.
 TEST_F(InputOnX, TheWheelScrollsTheWindowUnderThePointer) {
@@ -512,6 +646,20 @@ TEST_F(ClipboardOnX, TextSetByOnePmProcessIsReadByAnotherAndByXClientsAsUtf8) {
   EXPECT_EQ(ClipboardUtf8(x_.display()), std::nullopt);
 }
 
+// Other X clients ask for the targets first, or for the text as STRING
+// (Latin-1); text another client owns is pasted into PM in code page 437.
+TEST_F(ClipboardOnX, OtherXClientsGetTheTargetsAndTheTextAsStringAndGiveTheirOwn) {
+  auto pm = Start();
+  ASSERT_EQ(Ask(*pm, "set 4772" "81e1" "65" "0d0a" "b0209b"), "done");  // "Grüße\r\n░ ¢" in code page 437
+  EXPECT_EQ(ClipboardAs(x_.display(), "TARGETS"), "TARGETS UTF8_STRING STRING ");
+  EXPECT_EQ(ClipboardAs(x_.display(), "STRING"), "Gr\xFC\xDF" "e\n? \xA2") << "Latin-1 has no \u2591";
+  EXPECT_EQ(ClipboardAs(x_.display(), "PIXMAP"), std::nullopt) << "refused";
+
+  ClipboardOwner other(x_.display(), "na\u00EFve \u20AC");
+  ASSERT_TRUE(other.ok());
+  EXPECT_EQ(Ask(*pm, "get"), "text 6e618b7665203f");  // "naïve ?": code page 437 has no euro
+}
+
 // Text typed on the X keyboard into an entry field, cut, copied and pasted
 // through the X CLIPBOARD selection that every X client shares.
 TEST_F(ClipboardOnX, AnEntryFieldCutsCopiesAndPastesThroughTheXClipboard) {
@@ -539,19 +687,17 @@ TEST_F(ClipboardOnX, AnEntryFieldCutsCopiesAndPastesThroughTheXClipboard) {
 
 // ---- Icons ------------------------------------------------------------------------------
 
-// The window's _NET_WM_ICON as xprop shows it (its size, then its pixels as
-// art), or "none".
-std::string NetWmIcon(XServer& x, const std::string& window) {
-  const std::string out = x.Run({"xprop", "-id", window, "_NET_WM_ICON"}).value_or("<xprop failed>");
-  return out.find("not found") != std::string::npos ? "none" : out;
-}
-
-// Waits until the window's _NET_WM_ICON satisfies the check; the last value seen.
-template <typename Check>
-std::string WaitForIcon(XServer& x, const std::string& window, Check check) {
-  std::string icon;
-  for (int i = 0; i < 100 && !check(icon = NetWmIcon(x, window)); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+// A system icon as _NET_WM_ICON holds it: width, height, then its pixels as
+// ARGB, top row first, with the pixels that invert what is below them
+// transparent.
+std::vector<unsigned long> NetWmIconOf(LONG iptr) {
+  HAB hab = WinInitialize(0);
+  std::shared_ptr<const pm::PointerImage> image =
+      pm::PointerImageOf(WinQuerySysPointer(HWND_DESKTOP, iptr, FALSE));
+  WinTerminate(hab);
+  if (!image) return {};
+  std::vector<unsigned long> icon{static_cast<unsigned long>(image->cx), static_cast<unsigned long>(image->cy)};
+  for (ULONG pixel : image->pixels) icon.push_back(pixel == pm::kInvertPixel ? 0 : pixel);
   return icon;
 }
 
@@ -560,23 +706,27 @@ TEST_F(OnX, AFramesIconSetAfterItsCreationIsItsNetWmIcon) {
   ASSERT_TRUE(child.WaitForLine("ready"));
   const std::string window = x_.WaitForWindow("Icons");
   ASSERT_FALSE(window.empty());
-  EXPECT_EQ(NetWmIcon(x_, window), "none");
-  auto has = [](const std::string& icon) { return icon.find("Icon (") != std::string::npos; };
+  // The window's icon once it is the one wanted after the command, or the
+  // last one seen.
+  using Icon = std::optional<std::vector<unsigned long>>;
+  auto iconAfter = [&](const std::string& command, const Icon& wanted) {
+    child.WriteLine(command);
+    EXPECT_TRUE(child.WaitForLine("done")) << command;
+    Icon icon;
+    for (int i = 0; i < 400 && (icon = CardinalProperty(x_.display(), window, "_NET_WM_ICON")) != wanted; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    return icon;
+  };
+  EXPECT_EQ(CardinalProperty(x_.display(), window, "_NET_WM_ICON"), std::nullopt);
 
-  child.WriteLine("icon " + std::to_string(SPTR_ICONWARNING));
-  ASSERT_TRUE(child.WaitForLine("done"));
-  const std::string warning = WaitForIcon(x_, window, has);
-  EXPECT_TRUE(has(warning)) << warning;
-
-  child.WriteLine("icon " + std::to_string(SPTR_ICONERROR));  // another picture replaces it
-  ASSERT_TRUE(child.WaitForLine("done"));
-  const std::string error = WaitForIcon(x_, window, [&](const std::string& icon) { return icon != warning; });
-  EXPECT_TRUE(has(error)) << error;
-  EXPECT_NE(error, warning);
-
-  child.WriteLine("none");
-  ASSERT_TRUE(child.WaitForLine("done"));
-  EXPECT_EQ(WaitForIcon(x_, window, [](const std::string& icon) { return icon == "none"; }), "none");
+  const std::vector<unsigned long> warning = NetWmIconOf(SPTR_ICONWARNING);
+  const std::vector<unsigned long> error = NetWmIconOf(SPTR_ICONERROR);
+  ASSERT_EQ(warning.size(), 2 + 32u * 32u);
+  ASSERT_EQ(std::vector<unsigned long>(warning.begin(), warning.begin() + 2), (std::vector<unsigned long>{32, 32}));
+  ASSERT_NE(warning, error);
+  EXPECT_EQ(iconAfter("icon " + std::to_string(SPTR_ICONWARNING), warning), warning);
+  EXPECT_EQ(iconAfter("icon " + std::to_string(SPTR_ICONERROR), error), error) << "another picture replaces it";
+  EXPECT_EQ(iconAfter("none", std::nullopt), std::nullopt);
 }
 
 // ---- Text sessions ------------------------------------------------------------------------
@@ -641,7 +791,13 @@ TEST_F(OnX, AClientKilledLeavesNothingAndAServerThatGoesEndsItsClients) {
   ASSERT_FALSE(window.empty());
   killed->Kill(SIGKILL);
   EXPECT_EQ(killed->Wait(), -SIGKILL);
-  EXPECT_FALSE(x_.Run({"xdotool", "search", "--name", "^Killed$"})) << "its window went with it";
+  // Its window went with it: the server's whole tree lacks it.
+  std::optional<std::string> tree = x_.Run({"xwininfo", "-root", "-tree"});
+  ASSERT_TRUE(tree);
+  char id[32];
+  std::snprintf(id, sizeof id, "0x%lx ", std::stoul(window));
+  EXPECT_THAT(*tree, HasSubstr("root window"));
+  EXPECT_THAT(*tree, ::testing::Not(HasSubstr(id)));
 
   auto orphan = Box("Orphan", "ok");
   ASSERT_FALSE(x_.WaitForWindow("Orphan").empty());

@@ -1,7 +1,9 @@
 #include "x_wm.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 #include <poll.h>
 
 #include <chrono>
@@ -42,6 +44,45 @@ bool SendDeleteWindow(const std::string& display, const std::string& window) {
   return true;
 }
 
+std::optional<std::vector<unsigned long>> CardinalProperty(const std::string& display, const std::string& window,
+                                                            const std::string& property) {
+  Display* dpy = XOpenDisplay(display.c_str());
+  if (!dpy) return std::nullopt;
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  std::optional<std::vector<unsigned long>> values;
+  if (XGetWindowProperty(dpy, std::stoul(window), XInternAtom(dpy, property.c_str(), False), 0, 1 << 20, False,
+                         AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+      format == 32) {
+    // Xlib hands 32-bit items over as longs, their sign extended.
+    const auto* items = reinterpret_cast<const unsigned long*>(data);
+    values.emplace();
+    for (unsigned long i = 0; i < count; ++i) values->push_back(items[i] & 0xFFFFFFFFul);
+  }
+  if (data) XFree(data);
+  XCloseDisplay(dpy);
+  return values;
+}
+
+bool RequestMaximized(const std::string& display, const std::string& window, bool maximized) {
+  Display* dpy = XOpenDisplay(display.c_str());
+  if (!dpy) return false;
+  XEvent message{};
+  message.xclient.type = ClientMessage;
+  message.xclient.window = std::stoul(window);
+  message.xclient.message_type = XInternAtom(dpy, "_NET_WM_STATE", False);
+  message.xclient.format = 32;
+  message.xclient.data.l[0] = maximized ? 1 : 0;  // add or remove
+  message.xclient.data.l[1] = static_cast<long>(XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+  message.xclient.data.l[2] = static_cast<long>(XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+  message.xclient.data.l[3] = 2;  // from a pager: the user's own request
+  XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
+  XCloseDisplay(dpy);
+  return true;
+}
+
 MapWatch::MapWatch(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
   if (!display_) return;
   XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
@@ -62,16 +103,15 @@ int MapWatch::Maps() {
   return maps_;
 }
 
-std::optional<std::string> ClipboardUtf8(const std::string& display) {
+std::optional<std::string> ClipboardAs(const std::string& display, const std::string& target) {
   Display* dpy = XOpenDisplay(display.c_str());
   if (!dpy) return std::nullopt;
   const Window requestor = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
   const Atom clipboard = XInternAtom(dpy, "CLIPBOARD", False);
-  const Atom utf8 = XInternAtom(dpy, "UTF8_STRING", False);
   const Atom property = XInternAtom(dpy, "CLIPBOARD_TEST", False);
-  XConvertSelection(dpy, clipboard, utf8, property, requestor, CurrentTime);
+  XConvertSelection(dpy, clipboard, XInternAtom(dpy, target.c_str(), False), property, requestor, CurrentTime);
   XFlush(dpy);
-  std::optional<std::string> text;
+  std::optional<std::string> value;
   XEvent event;
   if (NextEvent(dpy, std::chrono::seconds(5), [](const XEvent& e) { return e.type == SelectionNotify; }, event) &&
       event.xselection.property != None) {
@@ -80,13 +120,110 @@ std::optional<std::string> ClipboardUtf8(const std::string& display) {
     unsigned long count, after;
     unsigned char* data = nullptr;
     if (XGetWindowProperty(dpy, requestor, property, 0, 1 << 20, True, AnyPropertyType, &type, &format, &count,
-                           &after, &data) == Success &&
-        format == 8)
-      text = std::string(reinterpret_cast<char*>(data), count);
+                           &after, &data) == Success) {
+      if (format == 8) value = std::string(reinterpret_cast<char*>(data), count);
+      if (format == 32 && type == XA_ATOM) {
+        value.emplace();
+        for (unsigned long i = 0; i < count; ++i) {
+          char* name = XGetAtomName(dpy, reinterpret_cast<const Atom*>(data)[i]);
+          *value += std::string(name ? name : "?") + " ";
+          if (name) XFree(name);
+        }
+      }
+    }
     if (data) XFree(data);
   }
   XCloseDisplay(dpy);
-  return text;
+  return value;
+}
+
+ClipboardOwner::ClipboardOwner(const std::string& display, const std::string& utf8)
+    : display_(XOpenDisplay(display.c_str())), text_(utf8) {
+  if (!display_) return;
+  window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(display_, XInternAtom(display_, "CLIPBOARD", False), window_, CurrentTime);
+  XSync(display_, False);
+  thread_ = std::thread([this] { Serve(); });
+}
+
+ClipboardOwner::~ClipboardOwner() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+  if (display_) XCloseDisplay(display_);
+}
+
+void ClipboardOwner::Serve() {
+  const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+  const Atom targets = XInternAtom(display_, "TARGETS", False);
+  while (!stop_) {
+    if (!XPending(display_)) {
+      pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+      poll(&fd, 1, 50);  // a while, to see stop_ soon after the owner goes
+      continue;
+    }
+    XEvent event;
+    XNextEvent(display_, &event);
+    if (event.type != SelectionRequest) continue;
+    const XSelectionRequestEvent& request = event.xselectionrequest;
+    XEvent reply{};
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.requestor = request.requestor;
+    reply.xselection.selection = request.selection;
+    reply.xselection.target = request.target;
+    reply.xselection.time = request.time;
+    if (request.target == targets) {
+      const Atom offered[] = {targets, utf8};
+      XChangeProperty(display_, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(offered), 2);
+      reply.xselection.property = request.property;
+    } else if (request.target == utf8) {
+      XChangeProperty(display_, request.requestor, request.property, utf8, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(text_.data()), static_cast<int>(text_.size()));
+      reply.xselection.property = request.property;
+    }
+    XSendEvent(display_, request.requestor, False, NoEventMask, &reply);
+    XFlush(display_);
+  }
+}
+
+bool SetScreenSize(const std::string& display, int cx, int cy) {
+  Display* dpy = XOpenDisplay(display.c_str());
+  if (!dpy) return false;
+  int event, error, major, minor;
+  if (XRRQueryExtension(dpy, &event, &error) && XRRQueryVersion(dpy, &major, &minor) &&
+      (major > 1 || minor >= 2)) {
+    const Window root = DefaultRootWindow(dpy);
+    const int screen = DefaultScreen(dpy);
+    // The size in millimetres keeps the resolution the screen had.
+    const int mmCx = DisplayWidthMM(dpy, screen) * cx / DisplayWidth(dpy, screen);
+    const int mmCy = DisplayHeightMM(dpy, screen) * cy / DisplayHeight(dpy, screen);
+    // A size the server refuses is an error that Xlib's own handler ends the process for.
+    const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    XRRScreenResources* resources = XRRGetScreenResources(dpy, root);
+    // The monitor goes off, as a screen smaller than its mode is refused, and
+    // comes on again where it has a mode of the new size.
+    XGrabServer(dpy);
+    for (int i = 0; i < resources->ncrtc; ++i)
+      XRRSetCrtcConfig(dpy, resources, resources->crtcs[i], CurrentTime, 0, 0, None, RR_Rotate_0, nullptr, 0);
+    XRRSetScreenSize(dpy, root, cx, cy, mmCx, mmCy);
+    for (int i = 0; i < resources->nmode && resources->ncrtc > 0; ++i)
+      if (static_cast<int>(resources->modes[i].width) == cx && static_cast<int>(resources->modes[i].height) == cy) {
+        XRRSetCrtcConfig(dpy, resources, resources->crtcs[0], CurrentTime, 0, 0, resources->modes[i].id, RR_Rotate_0,
+                         resources->outputs, resources->noutput);
+        break;
+      }
+    XUngrabServer(dpy);
+    XSync(dpy, False);
+    XRRFreeScreenResources(resources);
+    XSetErrorHandler(previous);
+  }
+  XCloseDisplay(dpy);
+  // A new connection learns the size the server has now.
+  dpy = XOpenDisplay(display.c_str());
+  if (!dpy) return false;
+  const bool set = DisplayWidth(dpy, DefaultScreen(dpy)) == cx && DisplayHeight(dpy, DefaultScreen(dpy)) == cy;
+  XCloseDisplay(dpy);
+  return set;
 }
 
 BellWatch::BellWatch(const std::string& display) {
