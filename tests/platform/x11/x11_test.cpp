@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -318,6 +319,41 @@ TEST_F(InputOnX, ButtonTwoDragsAndClicksAreDragsAndContextMenus) {
   ASSERT_TRUE(x_.Run({"xdotool", "key", "shift+F10"}));
   EXPECT_EQ(NextGesture(*child_), "contextmenu 0 0 1");
   (void)cx;
+}
+
+// The sizing border dragged with button 1 sizes the frame, also when the
+// pointer leaves the window on its way; the keys typed after it are the
+// client's again.
+TEST_F(InputOnX, DraggingTheSizingBorderSizesTheFrameAndGivesTheKeysBack) {
+  const std::string window = Start("Sizing");
+  ASSERT_FALSE(window.empty());
+  struct Drag {
+    const char* border;
+    int x, y;    // the press, from the window's top left
+    int dx, dy;  // the pointer's way, down positive
+    std::pair<int, int> size;
+  };
+  const Drag drags[] = {
+      {"right, out of the window", 299, 100, 80, 0, {380, 200}},
+      {"bottom right corner, in", 379, 199, -60, -40, {320, 160}},
+  };
+  for (const Drag& drag : drags) {
+    SCOPED_TRACE(drag.border);
+    const std::string x = std::to_string(drag.x), y = std::to_string(drag.y);
+    // (Moved on the way there first, so that the press is no double click.)
+    ASSERT_TRUE(x_.Run({"xdotool", "mousemove", "--window", window, x, "50", "mousemove", "--window", window, x,
+                        y, "mousedown", "1", "mousemove", "--window", window, std::to_string(drag.x + drag.dx / 2),
+                        std::to_string(drag.y + drag.dy / 2), "mousemove", "--window", window,
+                        std::to_string(drag.x + drag.dx), std::to_string(drag.y + drag.dy), "mouseup", "1"}));
+    ASSERT_TRUE(x_.Run({"xdotool", "key", "b"}));
+    std::optional<CharLine> c = NextKeyDown(*child_);
+    ASSERT_TRUE(c) << "the key never came";
+    EXPECT_EQ(c->ch, unsigned('b'));
+    std::pair<int, int> size;
+    for (int attempt = 0; attempt < 400 && (size = SizeOf(window)) != drag.size; ++attempt)
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    EXPECT_EQ(size, drag.size);
+  }
 }
 
 // A notch of the wheel is a line of scrolling for the window under the
