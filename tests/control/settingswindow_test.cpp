@@ -24,6 +24,7 @@
 #include "hookhostcontrol.h"
 #include "drag_gesture.h"
 #include "list_bytes.h"
+#include "mclb.h"
 #include "moltrax_names.h"
 #include "predefined.h"
 #include "os2.h"
@@ -218,6 +219,33 @@ TEST_F(SettingsWindow, ClosedMaximisedItStoresTheNormalPositionAndNoBorderDragMa
   EXPECT_EQ(opened, PosOf(SWP{0, cyMin_ + 40, cxMin_ + 60, 30, 20, 0, 0, 0, 0}));
   EXPECT_EQ(shrunk, PosOf(SWP{0, cyMin_, cxMin_, 70, 20, 0, 0, 0, 0}));
   EXPECT_EQ(PosOf(data_.swpSettings), shrunk);
+}
+
+// The profile lists' columns (message text, button, action) share the
+// lists' widths 11 to 3 to 6 as the window opens, maximised and restored.
+TEST_F(SettingsWindow, TheProfileListsColumnsKeepTheirShares) {
+  auto shares = [this] {
+    std::string text;
+    for (USHORT id : {IDC_DEFINED_LIST, IDC_ACTIVE_LIST}) {
+      LONG widths[3] = {};
+      WinSendMsg(WinWindowFromID(Page(IDD_ACTIONS_PAGE), id), MCLM_QUERYWIDTHS, widths, nullptr);
+      const LONG sum = widths[0] + widths[1] + widths[2];
+      // In twentieths of the sum, rounded.
+      for (LONG width : widths) text += std::to_string(sum > 0 ? (width * 20 + sum / 2) / sum : -1) + " ";
+    }
+    return text;
+  };
+  std::vector<std::string> seen;
+  Run({Do([&] {
+         seen.push_back(shares());
+         WinSetWindowPos(hwndFrame_, NULLHANDLE, 0, 0, 0, 0, SWP_MAXIMIZE);
+       }),
+       Do([&] {
+         seen.push_back(shares());
+         WinSetWindowPos(hwndFrame_, NULLHANDLE, 0, 0, 0, 0, SWP_RESTORE);
+       }),
+       Do([&] { seen.push_back(shares()); })});
+  EXPECT_THAT(seen, ElementsAre("11 3 6 11 3 6 ", "11 3 6 11 3 6 ", "11 3 6 11 3 6 "));
 }
 
 TEST_F(SettingsWindow, AStoredPositionIsUsedOnlyWhenItIsSane) {
