@@ -400,6 +400,14 @@ void SyncDisplay(Queue* queue) {
   SyncActive(driver);
 }
 
+void ShowNow(HWND top) {
+  display::Driver& driver = DisplayDriver();
+  Window* window = WindowOf(top);
+  if (!driver.Shows() || !window) return;
+  SyncWindow(driver, window);
+  PresentDamage(driver, top);
+}
+
 bool HandleDisplayEvents(Queue* queue) {
   // Every retrieval of a message comes here: with nothing from the display
   // it costs one load, not the queue's lock.
