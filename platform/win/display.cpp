@@ -136,6 +136,7 @@ display::WindowSpec SpecOf(Window* window) {
   spec.title = TitleOf(window);
   spec.sizeable = (window->style & FS_SIZEBORDER) != 0;
   spec.program = program_invocation_short_name;
+  spec.behind = window->behind;
   if (IsFrame(window)) {
     const HWND hwnd = window->hwnd;
     TRACKINFO track{};

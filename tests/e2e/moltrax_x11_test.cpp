@@ -195,6 +195,22 @@ TEST_F(NotebookOnX, TheTestFromTheMenuStartsTheSessionsAndEachClosesWithNoBoxLef
     const std::string window = x_.WaitForWindow(kTestTitle);
     ASSERT_FALSE(window.empty());
     ASSERT_TRUE(x_.WaitForFocus(window));
+    if (box == 2) {
+      // The sessions, started in the background, come up behind the final
+      // message and the notebook.
+      std::vector<std::string> sessions;
+      for (const char* name : {"OS/2 Window", "OS/2 Full Screen", "DOS Window ", "DOS Full Screen"})
+        sessions.push_back(x_.WaitForWindow(kSessionTitle + name));
+      const std::vector<std::string> order = StackingOrder(x_.display());
+      auto place = [&order](const std::string& shown) {
+        return std::find(order.begin(), order.end(), shown) - order.begin();
+      };
+      for (const std::string& session : sessions) {
+        ASSERT_FALSE(session.empty());
+        EXPECT_LT(place(session), place(window)) << session << " is in front of the final message";
+        EXPECT_LT(place(session), place(settings)) << session << " is in front of the notebook";
+      }
+    }
     ASSERT_TRUE(x_.Run({"xdotool", "key", "Return"}));
     ASSERT_TRUE(WaitUntilGone(x_, kTestTitle, window));
   }
