@@ -523,6 +523,35 @@ TEST_F(SettingsWindow, AProfileMadeWithTheDialogAnswersABoxUntilDeactivated) {
   EXPECT_EQ(::Hex(pbLast, stored.size()), ::Hex(stored));
 }
 
+// The action profile dialog opens centred on the Actions page, whose
+// dialog it is.
+TEST_F(SettingsWindow, TheActionProfileDialogOpensCentredOnThePage) {
+  auto desktopChild = [this](USHORT id) { return WinWindowFromID(WinQueryDesktopWindow(hab_, NULLHANDLE), id); };
+  auto centre = [](HWND hwnd) {
+    SWP swp;
+    WinQueryWindowPos(hwnd, &swp);
+    POINTL centre{swp.x + swp.cx / 2, swp.y + swp.cy / 2};
+    WinMapWindowPoints(WinQueryWindow(hwnd, QW_PARENT), HWND_DESKTOP, &centre, 1);
+    return centre;
+  };
+  POINTL dialog{-1000, -1000}, page{0, 0};
+  Run({Do([this] { WinSendMsg(Notebook(), BKM_TURNTOPAGE, MPFROMLONG(PageIdOf(IDD_ACTIONS_PAGE)), nullptr); }),
+       [&] { return WinIsWindowShowing(Page(IDD_ACTIONS_PAGE)) != FALSE; },
+       Do([this] { WinSetFocus(HWND_DESKTOP, WinWindowFromID(Page(IDD_ACTIONS_PAGE), IDC_DEFINED_LIST)); }),
+       Do([] { PmInputKey(KC_VIRTUALKEY, 0, 0, VK_ENTER); }),
+       [&] { return WinIsWindowVisible(desktopChild(IDM_DEFINED_MENU)) != FALSE; },
+       Do([] { PmInputKey(KC_CHAR, 0, 'n', 0); }),
+       [&] { return WinIsWindowVisible(desktopChild(IDD_ACTIONPRF)) != FALSE; },
+       Do([&] {
+         dialog = centre(desktopChild(IDD_ACTIONPRF));
+         page = centre(Page(IDD_ACTIONS_PAGE));
+         PmInputKey(KC_VIRTUALKEY, 0, 0, VK_ESC);
+       }),
+       [&] { return !WinIsWindow(hab_, desktopChild(IDD_ACTIONPRF)); }});
+  EXPECT_NEAR(dialog.x, page.x, 1);  // (halves of odd sizes)
+  EXPECT_NEAR(dialog.y, page.y, 1);
+}
+
 }  // namespace
 
 // The settings window's help, with MLTRXENG.HLP from the program's directory.
