@@ -523,6 +523,53 @@ TEST_F(SettingsWindow, AProfileMadeWithTheDialogAnswersABoxUntilDeactivated) {
   EXPECT_EQ(::Hex(pbLast, stored.size()), ::Hex(stored));
 }
 
+// Maximised, the Session page keeps its titles, check boxes and status as
+// far from its top as they were and centred across it; its buttons stay at
+// its bottom left.
+TEST_F(SettingsWindow, TheSessionPagesControlsFollowItsTopAndMiddle) {
+  // Each control's place: from the page's left, right and top, and its y.
+  auto places = [this] {
+    std::vector<std::string> text;
+    SWP page;
+    WinQueryWindowPos(Page(IDD_SESSION_PAGE), &page);
+    for (USHORT id : {IDC_ACTIVATE, IDC_STATUS_TEXT, IDC_SESSION_UNDO}) {
+      SWP swp;
+      WinQueryWindowPos(WinWindowFromID(Page(IDD_SESSION_PAGE), id), &swp);
+      text.push_back(std::to_string(id) + " left " + std::to_string(swp.x) + " right " +
+                     std::to_string(page.cx - swp.x - swp.cx) + " top " + std::to_string(page.cy - swp.y - swp.cy) +
+                     " y " + std::to_string(swp.y));
+    }
+    return text;
+  };
+  std::vector<std::string> normal, maximised;
+  LONG cxGrowth = 0;
+  Run({Do([&] {
+         normal = places();
+         SWP swp;
+         WinQueryWindowPos(Page(IDD_SESSION_PAGE), &swp);
+         cxGrowth = -swp.cx;
+         WinSetWindowPos(hwndFrame_, NULLHANDLE, 0, 0, 0, 0, SWP_MAXIMIZE);
+       }),
+       Do([&] {
+         maximised = places();
+         SWP swp;
+         WinQueryWindowPos(Page(IDD_SESSION_PAGE), &swp);
+         cxGrowth += swp.cx;
+       })});
+  ASSERT_EQ(normal.size(), 3u);
+  ASSERT_GT(cxGrowth, 100);
+  for (size_t i = 0; i < 2; ++i) {
+    long left, right, top, y, leftNow, rightNow, topNow, yNow;
+    ASSERT_EQ(std::sscanf(normal[i].c_str(), "%*d left %ld right %ld top %ld y %ld", &left, &right, &top, &y), 4);
+    ASSERT_EQ(std::sscanf(maximised[i].c_str(), "%*d left %ld right %ld top %ld y %ld", &leftNow, &rightNow, &topNow,
+                          &yNow), 4);
+    EXPECT_EQ(topNow, top) << normal[i];
+    EXPECT_NEAR(leftNow - left, rightNow - right, 1) << normal[i] << " is not centred across the page";
+  }
+  EXPECT_THAT(maximised[2], ::testing::StartsWith(normal[2].substr(0, normal[2].find(" right"))));
+  EXPECT_THAT(maximised[2], ::testing::EndsWith(normal[2].substr(normal[2].find(" y "))));
+}
+
 // The action profile dialog opens centred on the Actions page, whose
 // dialog it is.
 TEST_F(SettingsWindow, TheActionProfileDialogOpensCentredOnThePage) {
