@@ -104,6 +104,10 @@ void MclbLayout(MclbInstance* pInst, LONG cx, LONG cy) {
   const LONG h = TitleTextHeight(pInst->hwndTitle);
   pInst->cyList = cy - (h + h / 2) - 1;
   pInst->cxContent = cx - vs - (pInst->usColumns - 1) * sw - 1;
+  // A control with no room for content (sized to nothing on its way to its
+  // size) shows none: its columns keep their widths and places, which fitted
+  // to nothing would lose their shares for good.
+  if (pInst->cxContent <= 0) return;
 
   std::vector<LONG> widths = Widths(pInst);
   LONG sum = 0;

@@ -83,6 +83,19 @@ void Select(HWND hwndList, ULONG ulIndex) {
   WinSendMsg(hwndList, LM_SELECTITEM, MPFROMSHORT(static_cast<SHORT>(ulIndex)), MPFROMSHORT(TRUE));
 }
 
+// The dialog's template places it at the desktop's origin: it opens
+// centred on its owner instead, as far as the screen has room.
+void CentreOnOwner(HWND hwnd) {
+  const HWND hwndOwner = WinQueryWindow(hwnd, QW_OWNER);
+  SWP swpOwner, swp;
+  if (!hwndOwner || !WinQueryWindowPos(hwndOwner, &swpOwner) || !WinQueryWindowPos(hwnd, &swp)) return;
+  POINTL ptl{swpOwner.x + (swpOwner.cx - swp.cx) / 2, swpOwner.y + (swpOwner.cy - swp.cy) / 2};
+  WinMapWindowPoints(WinQueryWindow(hwndOwner, QW_PARENT), HWND_DESKTOP, &ptl, 1);
+  ptl.x = std::max<LONG>(0, std::min(ptl.x, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) - swp.cx));
+  ptl.y = std::max<LONG>(0, std::min(ptl.y, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - swp.cy));
+  WinSetWindowPos(hwnd, NULLHANDLE, ptl.x, ptl.y, 0, 0, SWP_MOVE);
+}
+
 void Init(HWND hwnd, ActionPrfDlgData* data) {
   WinSetWindowPtr(hwnd, QWL_USER, data);
   WinSetWindowText(hwnd, data->szTitle);
@@ -213,6 +226,7 @@ MRESULT EXPENTRY ActionPrfDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
   ActionPrfDlgData* data = DataOf(hwnd);
   switch (msg) {
     case WM_INITDLG:
+      CentreOnOwner(hwnd);
       WinSendMsg(hwnd, WM_SETICON, MPFROMLONG(WinLoadPointer(HWND_DESKTOP, NULLHANDLE, kProgramIcon)), nullptr);
       if (ActionPrfDlgData* created = static_cast<ActionPrfDlgData*>(PVOIDFROMMP(mp2))) {
         Init(hwnd, created);

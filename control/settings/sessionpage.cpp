@@ -1,5 +1,7 @@
 #include "sessionpage.h"
 
+#include <iterator>
+
 #include "hookhostcontrol.h"
 #include "profiledata.h"
 #include "resourceids.h"
@@ -16,6 +18,15 @@ constexpr USHORT kHelpPanel = 128;
 // Strings of the status line and the program's pointers of the status icon.
 constexpr ULONG kNotActiveText = 0x106, kActivatingText = 0x108, kActiveText = 0x109, kDeactivatingText = 0x10A;
 constexpr ULONG kNotActiveIcon = 257, kActivatingIcon = 258, kActiveIcon = 259, kDeactivatingIcon = 260;
+
+// The page's titles, check boxes and status as created (ids 545 to 552),
+// and the page's size then; the push buttons below them stay where they are.
+constexpr USHORT kFirstPlaced = 545, kLastPlaced = IDC_STATUS_TEXT;
+struct PageLayout {
+  SWP swpPage;
+  SWP aswpControls[kLastPlaced - kFirstPlaced + 1];
+};
+PageLayout g_layout{};
 
 PageData* PageDataOf(HWND hwnd) { return static_cast<PageData*>(WinQueryWindowPtr(hwnd, QWL_USER)); }
 
@@ -95,6 +106,29 @@ void Command(HWND hwnd, PageData* page, USHORT usCommand) {
   }
 }
 
+void RecordLayout(HWND hwnd) {
+  WinQueryWindowPos(hwnd, &g_layout.swpPage);
+  for (USHORT id = kFirstPlaced; id <= kLastPlaced; ++id)
+    WinQueryWindowPos(WinWindowFromID(hwnd, id), &g_layout.aswpControls[id - kFirstPlaced]);
+}
+
+// A page larger than it was made (the window maximised) keeps its titles,
+// check boxes and status as far from its top as they were, centred across
+// it; its push buttons stay at its bottom left, as the Actions page's do.
+void Relayout(HWND hwnd) {
+  const SWP& created = g_layout.swpPage;
+  if (created.cx == 0 && created.cy == 0) return;
+  SWP swpPage;
+  WinQueryWindowPos(hwnd, &swpPage);
+  SWP aswp[std::size(g_layout.aswpControls)];
+  for (size_t i = 0; i < std::size(aswp); ++i) {
+    const SWP& was = g_layout.aswpControls[i];
+    aswp[i] = SWP{SWP_MOVE, 0, 0, was.y + swpPage.cy - created.cy, was.x + (swpPage.cx - created.cx) / 2,
+                  NULLHANDLE, WinWindowFromID(hwnd, static_cast<USHORT>(kFirstPlaced + i)), 0, 0};
+  }
+  WinSetMultWindowPos(WinQueryAnchorBlock(hwnd), aswp, std::size(aswp));
+}
+
 // The page goes: the state saved with the settings is the hook host's as it
 // is now, whatever changed it since the last refresh; the status icon goes
 // with the page.
@@ -144,6 +178,7 @@ MRESULT EXPENTRY SessionPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_INITDLG:
       if (PageData* created = static_cast<PageData*>(PVOIDFROMMP(mp2))) {
         WinSetWindowPtr(hwnd, QWL_USER, created);
+        RecordLayout(hwnd);
         WinStartTimer(WinQueryAnchorBlock(hwnd), hwnd, kRefreshTimer, kRefreshInterval);
         WinSendMsg(hwnd, WMU_INITCONTROLS, nullptr, nullptr);
       }
@@ -176,6 +211,9 @@ MRESULT EXPENTRY SessionPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       break;
     case WM_HELP:
       return ShowSettingsHelp(hwnd, page ? page->hwndSettings : NULLHANDLE, kHelpPanel, mp1, mp2);
+    case WM_WINDOWPOSCHANGED:
+      if (page) Relayout(hwnd);
+      break;
     case WM_DESTROY:
       if (page) Destroy(hwnd, page);
       break;

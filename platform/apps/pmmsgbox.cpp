@@ -5,7 +5,9 @@
 //            [--buttons SET] [--icon ICON] [--default N] [--help-button] [--moveable]
 //
 // --text-string takes the text from a library's string table, as the
-// system's own confirmation boxes do (for example PMVIOP:60001).
+// system's own confirmation boxes do (for example PMVIOP:60001). The title
+// and --text are in the locale's encoding; a text file is in the box's own
+// code page 437.
 //
 // SET: ok, okcancel, retrycancel, abortretryignore, yesno, yesnocancel,
 //      cancel, enter, entercancel (default ok)
@@ -18,6 +20,10 @@
 // 65 when the text file or string cannot be read; 255 when the box could not be shown
 // or nobody could answer it (MBID_ERROR): with no terminal on standard input and
 // no display, the box ends unanswered once the hooks have had their turn.
+#include <iconv.h>
+#include <langinfo.h>
+
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -76,6 +82,37 @@ std::optional<std::string> ReadText(const char* path) {
   return text.str();
 }
 
+// A conversion of iconv's, closed on every way out.
+class Conversion {
+ public:
+  Conversion(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  ~Conversion() {
+    if (ok()) iconv_close(cd_);
+  }
+  Conversion(const Conversion&) = delete;
+  Conversion& operator=(const Conversion&) = delete;
+  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  iconv_t get() const { return cd_; }
+
+ private:
+  iconv_t cd_;
+};
+
+// A text of the command line, in the locale's encoding, in the box's code
+// page 437 (what that has not, the nearest it has); a text the locale does
+// not read (bytes above 127 under the C locale) is taken as it is.
+std::string FromLocale(const std::string& text) {
+  Conversion conversion("CP437//TRANSLIT", nl_langinfo(CODESET));
+  if (!conversion.ok()) return text;
+  std::string in = text, out(text.size() * 4 + 16, '\0');
+  char* from = in.data();
+  char* to = out.data();
+  size_t left = in.size(), room = out.size();
+  if (iconv(conversion.get(), &from, &left, &to, &room) == static_cast<size_t>(-1)) return text;
+  out.resize(out.size() - room);
+  return out;
+}
+
 struct Options {
   std::string title = "Message";
   std::string text;
@@ -105,9 +142,9 @@ std::optional<int> Parse(int argc, char** argv, Options& options) {
     const char* value = argv[++i];
     std::optional<ULONG> bits = 0;
     if (arg == "--title")
-      options.title = value;
+      options.title = FromLocale(value);
     else if (arg == "--text")
-      options.text = value;
+      options.text = FromLocale(value);
     else if (arg == "--text-file")
       options.textFile = value;
     else if (arg == "--text-string")
@@ -165,6 +202,7 @@ class PmSession {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setlocale(LC_CTYPE, "");
   Options options;
   if (std::optional<int> status = Parse(argc, argv, options)) return *status;
   PmSession session;

@@ -7,8 +7,8 @@
 // --fullscreen: an OS/2 full-screen session (the same as --type 1), shown
 // maximised; --type N: the session type of DosStartSession (1 OS/2 full
 // screen, 2 OS/2 window, 4 DOS full screen, 7 DOS window); --title T: the
-// window's title; --background: shown without being made active, as a
-// session started in the background. Without a command the program is
+// window's title; --background: shown behind the windows already there and
+// not made active, as a session started in the background. Without a command the program is
 // $SHELL, else /bin/sh.
 //
 // Exit status: 0 when the window closed; 64 for a bad command line; 1 when
@@ -38,7 +38,7 @@ constexpr const char* kUsage =
     "  --type N      the session type: 1 OS/2 full screen, 2 OS/2 window,\n"
     "                4 DOS full screen, 7 DOS window (default 2)\n"
     "  --title T     the window's title\n"
-    "  --background  shown without being made active\n"
+    "  --background  shown behind the other windows, not made active\n"
     "Without a command the session runs $SHELL, else /bin/sh.\n";
 
 int Usage(const std::string& problem) {

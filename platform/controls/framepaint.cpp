@@ -21,20 +21,28 @@ void PaintSysMenu(HWND hwnd, HPS hps, RECTL r) {
   WinFillRect(hps, &bar, SYSCLR_WINDOWTEXT);
 }
 
-void PaintMinMax(HPS hps, const RECTL& r) {
+void Outline(HPS hps, RECTL r) { WinDrawBorder(hps, &r, 1, 2, SYSCLR_WINDOWTEXT, SYSCLR_BUTTONMIDDLE, DB_STANDARD); }
+
+// The minimise button (left) and the maximise button (right), which shows
+// the restore symbol while the frame is maximised.
+void PaintMinMax(HPS hps, const RECTL& r, bool maximized) {
   const LONG half = (r.xRight - r.xLeft) / 2, cy = r.yTop - r.yBottom;
   for (int i = 0; i < 2; ++i) {
     const RECTL button{r.xLeft + i * half, r.yBottom, r.xLeft + (i + 1) * half, r.yTop};
     WinFillRect(hps, const_cast<RECTL*>(&button), SYSCLR_BUTTONMIDDLE);
     DrawEdge(hps, button, true);
     const LONG cx = button.xRight - button.xLeft;
-    // Minimise: a small square low down; maximise: a large outline.
-    RECTL mark = i == 0 ? RECTL{button.xLeft + cx / 2 - 2, cy / 3, button.xLeft + cx / 2 + 2, cy / 3 + 4}
-                        : RECTL{button.xLeft + 5, 5, button.xRight - 5, cy - 5};
-    if (i == 0)
+    if (i == 0) {  // minimise: a small square low down
+      RECTL mark{button.xLeft + cx / 2 - 2, cy / 3, button.xLeft + cx / 2 + 2, cy / 3 + 4};
       WinFillRect(hps, &mark, SYSCLR_WINDOWTEXT);
-    else
-      WinDrawBorder(hps, &mark, 1, 2, SYSCLR_WINDOWTEXT, SYSCLR_BUTTONMIDDLE, DB_STANDARD);
+    } else if (!maximized) {  // maximise: a large outline
+      Outline(hps, RECTL{button.xLeft + 5, 5, button.xRight - 5, cy - 5});
+    } else {  // restore: two smaller outlines, the front one low and left
+      Outline(hps, RECTL{button.xLeft + 8, 8, button.xRight - 4, cy - 4});
+      RECTL front{button.xLeft + 4, 4, button.xRight - 8, cy - 8};
+      WinFillRect(hps, &front, SYSCLR_BUTTONMIDDLE);
+      Outline(hps, front);
+    }
   }
 }
 
@@ -48,7 +56,7 @@ bool PaintFrameControl(HWND hwnd) {
   if (id == FID_SYSMENU)
     PaintSysMenu(hwnd, paint.hps(), r);
   else
-    PaintMinMax(paint.hps(), r);
+    PaintMinMax(paint.hps(), r, WinQueryWindowULong(WinQueryWindow(hwnd, QW_PARENT), QWL_STYLE) & WS_MAXIMIZED);
   return true;
 }
 

@@ -17,6 +17,7 @@
 
 #include "../base/record.h"
 #include "controls.h"
+#include "painting.h"
 #include "msgboxconsole.h"
 #include "msgboxrecord.h"
 
@@ -158,7 +159,13 @@ void MessageBox::CreateChildren(std::string_view text, ULONG style, std::span<co
   const HPOINTER hptr = IconOf(style);
   const bool icon = (style & kIconMask) != MB_NOICON;
   const LONG iconSize = WinQuerySysValue(HWND_DESKTOP, SV_CXICON);
-  const POINTL extent = TextExtent(text);
+  // Lines of at most so many characters; as many as the text takes in that
+  // width in the box's font.
+  POINTL extent = TextExtent(text);
+  if (const HPS hps = WinGetPS(frame_)) {
+    extent.y = TextLinesHeight(hps, text, extent.x, DT_WORDBREAK);
+    WinReleasePS(hps);
+  }
   LONG rowWidth = kButtonGap * static_cast<LONG>(buttons.size() - 1);
   for (const ButtonDef& button : buttons) rowWidth += ButtonWidth(button);
   const LONG iconWidth = icon ? iconSize + kMargin : 0;

@@ -36,14 +36,36 @@ std::string TextOf(HWND hwnd) {
   return text;
 }
 
+namespace {
+
+LONG LineHeight(HPS hps) {
+  POINTL box[TXTBOX_COUNT];
+  GpiQueryTextBox(hps, 1, const_cast<PCH>("M"), TXTBOX_COUNT, box);
+  return box[TXTBOX_TOPLEFT].y - box[TXTBOX_BOTTOMLEFT].y;
+}
+
+}  // namespace
+
+LONG TextLinesHeight(HPS hps, std::string_view text, LONG width, ULONG flags) {
+  const LONG lineHeight = LineHeight(hps);
+  flags = (flags & ~(DT_VCENTER | DT_BOTTOM)) | DT_QUERYEXTENT;
+  LONG lines = 0;
+  while (!text.empty()) {
+    RECTL rect{0, 0, width, lineHeight};
+    const LONG used = WinDrawText(hps, static_cast<LONG>(text.size()), const_cast<PCH>(text.data()), &rect, 0, 0, flags);
+    if (used <= 0) break;
+    text.remove_prefix(std::min<size_t>(used, text.size()));
+    ++lines;
+  }
+  return std::max<LONG>(lines, 1) * lineHeight;
+}
+
 void DrawTextLines(HPS hps, std::string_view text, RECTL rect, LONG color, ULONG flags) {
   if (!(flags & DT_WORDBREAK) && text.find_first_of("\r\n") == std::string_view::npos) {
     WinDrawText(hps, static_cast<LONG>(text.size()), const_cast<PCH>(text.data()), &rect, color, 0, flags);
     return;
   }
-  POINTL box[TXTBOX_COUNT];
-  GpiQueryTextBox(hps, 1, const_cast<PCH>("M"), TXTBOX_COUNT, box);
-  const LONG lineHeight = box[TXTBOX_TOPLEFT].y - box[TXTBOX_BOTTOMLEFT].y;
+  const LONG lineHeight = LineHeight(hps);
   flags &= ~(DT_VCENTER | DT_BOTTOM);  // lines run from the top
   while (!text.empty() && rect.yTop > rect.yBottom) {
     const LONG used =

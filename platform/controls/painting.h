@@ -33,6 +33,9 @@ std::string TextOf(HWND hwnd);
 // Lines of text from the top of the rectangle down, broken between words
 // when flags hold DT_WORDBREAK.
 void DrawTextLines(HPS hps, std::string_view text, RECTL rect, LONG color, ULONG flags);
+// The height DrawTextLines takes for the text in that width (one line at
+// least).
+LONG TextLinesHeight(HPS hps, std::string_view text, LONG width, ULONG flags);
 
 // The system menu and min/max buttons of a frame (statics of ids
 // FID_SYSMENU and FID_MINMAX); false for any other window.

@@ -44,6 +44,7 @@ struct WindowSpec {
   LONG minCx = 0, minCy = 0;
   bool sizeable = false;  // the user may size it (a sizing border)
   std::string program;    // the program's name, for the window's class
+  bool behind = false;    // shown behind the windows already on the screen (a session started in the background)
 };
 
 // A picture with a hot spot: pointers and icons. Pixels are ARGB

@@ -137,6 +137,7 @@ display::WindowSpec SpecOf(Window* window) {
   spec.title = TitleOf(window);
   spec.sizeable = (window->style & FS_SIZEBORDER) != 0;
   spec.program = program_invocation_short_name;
+  spec.behind = window->behind;
   if (IsFrame(window)) {
     const HWND hwnd = window->hwnd;
     TRACKINFO track{};
@@ -399,6 +400,14 @@ void SyncDisplay(Queue* queue) {
   for (HWND hwnd : tops)
     if (Window* window = WindowOf(hwnd); window && window->queue == queue) PresentDamage(driver, hwnd);
   SyncActive(driver);
+}
+
+void ShowNow(HWND top) {
+  display::Driver& driver = DisplayDriver();
+  Window* window = WindowOf(top);
+  if (!driver.Shows() || !window) return;
+  SyncWindow(driver, window);
+  PresentDamage(driver, top);
 }
 
 bool HandleDisplayEvents(Queue* queue) {

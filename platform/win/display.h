@@ -30,6 +30,9 @@ void ForgetTopLevel(HWND top);
 // The queue's thread has nothing else to do: the display shows its
 // top-level windows as they are now.
 void SyncDisplay(Queue* queue);
+// What was painted on a top-level window is shown now, not when its
+// thread next waits.
+void ShowNow(HWND top);
 // Handles the driver's events waiting for the queue; true when there were any.
 bool HandleDisplayEvents(Queue* queue);
 

@@ -204,9 +204,16 @@ HWND WindowUnder(HWND top, POINTL desktop) {
   return under == kDesktopHwnd ? NULLHANDLE : under;
 }
 
+// Outside every window of the process with a button held, the pointer
+// stays with the window the button was pressed on, as the display keeps it
+// for that window: a move or release that comes before the press's window
+// took the capture (input read in one go) is not lost.
 HWND PointerTarget(HWND top, POINTL desktop) {
-  const HWND capture = WinQueryCapture(HWND_DESKTOP);
-  return capture ? capture : WindowUnder(top, desktop);
+  if (const HWND capture = WinQueryCapture(HWND_DESKTOP)) return capture;
+  if (const HWND under = WindowUnder(top, desktop)) return under;
+  for (const Press& press : Input().pressed)
+    if (press.hwnd && WindowOf(press.hwnd)) return press.hwnd;
+  return NULLHANDLE;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Update regions and presentation spaces of windows: WinInvalidateRect,
-// WinValidateRect, WinQueryUpdateRect, WinUpdateWindow, WinBeginPaint,
+// WinValidateRect, WinQueryUpdateRect, WinUpdateWindow (which shows what
+// it painted on the screen at once), WinBeginPaint,
 // WinEndPaint, WinGetPS, WinReleasePS, and the WM_PAINT that WinGetMsg
 // makes when nothing else is waiting.
 #include <cstring>
@@ -238,6 +239,9 @@ BOOL APIENTRY WinUpdateWindow(HWND hwnd) {
   const Window* window = WindowOf(hwnd);
   if (!window) return FALSE;
   UpdateTree(window);
+  // On the screen at once, as PM's: a program that paints and then waits
+  // (a passing state shown for a moment) is seen to.
+  ShowNow(TopLevelOf(hwnd));
   return TRUE;
 }
 

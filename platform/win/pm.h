@@ -78,6 +78,10 @@ struct Window {
     bool saved = false;
   } restore;
   bool destroying = false;
+  // Top-level windows: put at the bottom of the z-order (HWND_BOTTOM) last,
+  // as a session started in the background puts its window; the display
+  // first shows it behind the windows already there.
+  bool behind = false;
 };
 
 // The process's windows. Structure changes and look-ups from other threads

@@ -60,10 +60,16 @@ void ArrowKey(USHORT vk, ULONG& edges, const TRACKINFO& ti, LONG& dx, LONG& dy) 
   if (vk == VK_DOWN) dy -= ti.cyKeyboard;
 }
 
-// Releases the capture that the tracking took, on every way out.
+// The pointer is the tracking's until it ends, also outside the window:
+// captured by the window tracked in, or, when that is the whole desktop (a
+// frame moved or sized), by the active window, whose border or title bar the
+// user holds. Released on every way out.
 class TrackCapture {
  public:
-  explicit TrackCapture(HWND hwnd) : previous_(WinQueryCapture(HWND_DESKTOP)) { WinSetCapture(HWND_DESKTOP, hwnd); }
+  explicit TrackCapture(HWND hwnd) : previous_(WinQueryCapture(HWND_DESKTOP)) {
+    const bool desktop = hwnd == HWND_DESKTOP || hwnd == kDesktopHwnd;
+    WinSetCapture(HWND_DESKTOP, desktop ? WinQueryActiveWindow(HWND_DESKTOP) : hwnd);
+  }
   ~TrackCapture() { WinSetCapture(HWND_DESKTOP, previous_); }
   TrackCapture(const TrackCapture&) = delete;
   TrackCapture& operator=(const TrackCapture&) = delete;

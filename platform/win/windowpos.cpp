@@ -13,6 +13,7 @@ void Reorder(Window* window, HWND behind) {
   if (!parent) return;
   auto& kids = parent->children;
   std::erase(kids, window->hwnd);
+  if (parent->hwnd == kDesktopHwnd) window->behind = behind == HWND_BOTTOM;
   if (behind == HWND_BOTTOM) {
     kids.push_back(window->hwnd);
     return;

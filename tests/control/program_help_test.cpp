@@ -3,7 +3,7 @@
 // help library MLTRXENG.HLP of the program directory. A help request in any
 // of the three windows leads to the window's extended help, and every panel
 // that the program asks for exists.
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -102,6 +102,18 @@ TEST_F(ProgramHelp, F1InEachWindowShowsItsExtendedHelp) {
     WinSendMsg(instance_, HM_DISMISS_WINDOW, nullptr, nullptr);
     WinDestroyWindow(dialog);
   }
+}
+
+// The keys help names the keys of the window and of the notebook's pages.
+TEST_F(ProgramHelp, TheKeysHelpNamesTheWindowsAndThePagesKeys) {
+  const help::Panel* keys = library_.Find(2049);
+  ASSERT_NE(keys, nullptr);
+  std::string text;
+  for (const help::Block& block : keys->blocks)
+    for (const help::Span& span : block.spans) text += span.text + "\n";
+  for (const char* key : {"Alt+F4", "Alt+F5", "Alt+F7", "Alt+F8", "Alt+F9", "Alt+F10", "Alt+Space",
+                          "Alt+Page Down", "Alt+Page Up"})
+    EXPECT_THAT(text, ::testing::HasSubstr(key));
 }
 
 TEST_F(ProgramHelp, EveryPanelTheProgramAsksForExists) {

@@ -25,6 +25,7 @@
 #include "hookhostcontrol.h"
 #include "drag_gesture.h"
 #include "list_bytes.h"
+#include "mclb.h"
 #include "moltrax_names.h"
 #include "predefined.h"
 #include "os2.h"
@@ -219,6 +220,33 @@ TEST_F(SettingsWindow, ClosedMaximisedItStoresTheNormalPositionAndNoBorderDragMa
   EXPECT_EQ(opened, PosOf(SWP{0, cyMin_ + 40, cxMin_ + 60, 30, 20, 0, 0, 0, 0}));
   EXPECT_EQ(shrunk, PosOf(SWP{0, cyMin_, cxMin_, 70, 20, 0, 0, 0, 0}));
   EXPECT_EQ(PosOf(data_.swpSettings), shrunk);
+}
+
+// The profile lists' columns (message text, button, action) share the
+// lists' widths 11 to 3 to 6 as the window opens, maximised and restored.
+TEST_F(SettingsWindow, TheProfileListsColumnsKeepTheirShares) {
+  auto shares = [this] {
+    std::string text;
+    for (USHORT id : {IDC_DEFINED_LIST, IDC_ACTIVE_LIST}) {
+      LONG widths[3] = {};
+      WinSendMsg(WinWindowFromID(Page(IDD_ACTIONS_PAGE), id), MCLM_QUERYWIDTHS, widths, nullptr);
+      const LONG sum = widths[0] + widths[1] + widths[2];
+      // In twentieths of the sum, rounded.
+      for (LONG width : widths) text += std::to_string(sum > 0 ? (width * 20 + sum / 2) / sum : -1) + " ";
+    }
+    return text;
+  };
+  std::vector<std::string> seen;
+  Run({Do([&] {
+         seen.push_back(shares());
+         WinSetWindowPos(hwndFrame_, NULLHANDLE, 0, 0, 0, 0, SWP_MAXIMIZE);
+       }),
+       Do([&] {
+         seen.push_back(shares());
+         WinSetWindowPos(hwndFrame_, NULLHANDLE, 0, 0, 0, 0, SWP_RESTORE);
+       }),
+       Do([&] { seen.push_back(shares()); })});
+  EXPECT_THAT(seen, ElementsAre("11 3 6 11 3 6 ", "11 3 6 11 3 6 ", "11 3 6 11 3 6 "));
 }
 
 TEST_F(SettingsWindow, AStoredPositionIsUsedOnlyWhenItIsSane) {
@@ -590,6 +618,82 @@ TEST_F(SettingsWindow, AProfileMadeWithTheDialogAnswersABoxUntilDeactivated) {
   });
   ASSERT_NE(pbLast, nullptr);
   EXPECT_EQ(::Hex(pbLast, stored.size()), ::Hex(stored));
+}
+
+// Maximised, the Session page keeps its titles, check boxes and status as
+// far from its top as they were and centred across it; its buttons stay at
+// its bottom left.
+TEST_F(SettingsWindow, TheSessionPagesControlsFollowItsTopAndMiddle) {
+  // Each control's place: from the page's left, right and top, and its y.
+  auto places = [this] {
+    std::vector<std::string> text;
+    SWP page;
+    WinQueryWindowPos(Page(IDD_SESSION_PAGE), &page);
+    for (USHORT id : {IDC_ACTIVATE, IDC_STATUS_TEXT, IDC_SESSION_UNDO}) {
+      SWP swp;
+      WinQueryWindowPos(WinWindowFromID(Page(IDD_SESSION_PAGE), id), &swp);
+      text.push_back(std::to_string(id) + " left " + std::to_string(swp.x) + " right " +
+                     std::to_string(page.cx - swp.x - swp.cx) + " top " + std::to_string(page.cy - swp.y - swp.cy) +
+                     " y " + std::to_string(swp.y));
+    }
+    return text;
+  };
+  std::vector<std::string> normal, maximised;
+  LONG cxGrowth = 0;
+  Run({Do([&] {
+         normal = places();
+         SWP swp;
+         WinQueryWindowPos(Page(IDD_SESSION_PAGE), &swp);
+         cxGrowth = -swp.cx;
+         WinSetWindowPos(hwndFrame_, NULLHANDLE, 0, 0, 0, 0, SWP_MAXIMIZE);
+       }),
+       Do([&] {
+         maximised = places();
+         SWP swp;
+         WinQueryWindowPos(Page(IDD_SESSION_PAGE), &swp);
+         cxGrowth += swp.cx;
+       })});
+  ASSERT_EQ(normal.size(), 3u);
+  ASSERT_GT(cxGrowth, 100);
+  for (size_t i = 0; i < 2; ++i) {
+    long left, right, top, y, leftNow, rightNow, topNow, yNow;
+    ASSERT_EQ(std::sscanf(normal[i].c_str(), "%*d left %ld right %ld top %ld y %ld", &left, &right, &top, &y), 4);
+    ASSERT_EQ(std::sscanf(maximised[i].c_str(), "%*d left %ld right %ld top %ld y %ld", &leftNow, &rightNow, &topNow,
+                          &yNow), 4);
+    EXPECT_EQ(topNow, top) << normal[i];
+    EXPECT_NEAR(leftNow - left, rightNow - right, 1) << normal[i] << " is not centred across the page";
+  }
+  EXPECT_THAT(maximised[2], ::testing::StartsWith(normal[2].substr(0, normal[2].find(" right"))));
+  EXPECT_THAT(maximised[2], ::testing::EndsWith(normal[2].substr(normal[2].find(" y "))));
+}
+
+// The action profile dialog opens centred on the Actions page, whose
+// dialog it is.
+TEST_F(SettingsWindow, TheActionProfileDialogOpensCentredOnThePage) {
+  auto desktopChild = [this](USHORT id) { return WinWindowFromID(WinQueryDesktopWindow(hab_, NULLHANDLE), id); };
+  auto centre = [](HWND hwnd) {
+    SWP swp;
+    WinQueryWindowPos(hwnd, &swp);
+    POINTL centre{swp.x + swp.cx / 2, swp.y + swp.cy / 2};
+    WinMapWindowPoints(WinQueryWindow(hwnd, QW_PARENT), HWND_DESKTOP, &centre, 1);
+    return centre;
+  };
+  POINTL dialog{-1000, -1000}, page{0, 0};
+  Run({Do([this] { WinSendMsg(Notebook(), BKM_TURNTOPAGE, MPFROMLONG(PageIdOf(IDD_ACTIONS_PAGE)), nullptr); }),
+       [&] { return WinIsWindowShowing(Page(IDD_ACTIONS_PAGE)) != FALSE; },
+       Do([this] { WinSetFocus(HWND_DESKTOP, WinWindowFromID(Page(IDD_ACTIONS_PAGE), IDC_DEFINED_LIST)); }),
+       Do([] { PmInputKey(KC_VIRTUALKEY, 0, 0, VK_ENTER); }),
+       [&] { return WinIsWindowVisible(desktopChild(IDM_DEFINED_MENU)) != FALSE; },
+       Do([] { PmInputKey(KC_CHAR, 0, 'n', 0); }),
+       [&] { return WinIsWindowVisible(desktopChild(IDD_ACTIONPRF)) != FALSE; },
+       Do([&] {
+         dialog = centre(desktopChild(IDD_ACTIONPRF));
+         page = centre(Page(IDD_ACTIONS_PAGE));
+         PmInputKey(KC_VIRTUALKEY, 0, 0, VK_ESC);
+       }),
+       [&] { return !WinIsWindow(hab_, desktopChild(IDD_ACTIONPRF)); }});
+  EXPECT_NEAR(dialog.x, page.x, 1);  // (halves of odd sizes)
+  EXPECT_NEAR(dialog.y, page.y, 1);
 }
 
 }  // namespace

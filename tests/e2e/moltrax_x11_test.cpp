@@ -7,7 +7,13 @@
 #include <gmock/gmock.h>
 #include <signal.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <chrono>
 #include <memory>
 #include <sstream>
@@ -17,6 +23,7 @@
 
 #include "actionprflist.h"
 #include "actionprfwalk.h"
+#include "hookhostcontrol.h"
 #include "child_process.h"
 #include "moltrax_names.h"
 #include "moltrax_run.h"
@@ -136,6 +143,10 @@ class NotebookOnX : public ::testing::Test {
   std::string Open() {
     moltrax_ = std::make_unique<LoadedMoltrax>(dir_, env_);
     if (!moltrax_->ok()) return {};
+    return OpenNotebook();
+  }
+  // The same with Moltrax! as it is.
+  std::string OpenNotebook() {
     program_ = std::make_unique<ChildProcess>(std::vector<std::string>{dir_ / "MOLTRAX"}, env_);
     const std::string settings = x_.WaitForWindow(kSettingsTitle);
     if (settings.empty()) return {};
@@ -184,6 +195,22 @@ TEST_F(NotebookOnX, TheTestFromTheMenuStartsTheSessionsAndEachClosesWithNoBoxLef
     const std::string window = x_.WaitForWindow(kTestTitle);
     ASSERT_FALSE(window.empty());
     ASSERT_TRUE(x_.WaitForFocus(window));
+    if (box == 2) {
+      // The sessions, started in the background, come up behind the final
+      // message and the notebook.
+      std::vector<std::string> sessions;
+      for (const char* name : {"OS/2 Window", "OS/2 Full Screen", "DOS Window ", "DOS Full Screen"})
+        sessions.push_back(x_.WaitForWindow(kSessionTitle + name));
+      const std::vector<std::string> order = StackingOrder(x_.display());
+      auto place = [&order](const std::string& shown) {
+        return std::find(order.begin(), order.end(), shown) - order.begin();
+      };
+      for (const std::string& session : sessions) {
+        ASSERT_FALSE(session.empty());
+        EXPECT_LT(place(session), place(window)) << session << " is in front of the final message";
+        EXPECT_LT(place(session), place(settings)) << session << " is in front of the notebook";
+      }
+    }
     ASSERT_TRUE(x_.Run({"xdotool", "key", "Return"}));
     ASSERT_TRUE(WaitUntilGone(x_, kTestTitle, window));
   }
@@ -227,6 +254,97 @@ TEST_F(NotebookOnX, TheTestFromTheMenuStartsTheSessionsAndEachClosesWithNoBoxLef
   }
 
   EXPECT_EQ(StoredActive(dir_, PREDEFINED_FS_CLOSE), 1u) << "the activation is kept";
+}
+
+// The hook host of the program directory held back: started, it waits for
+// the test's word before it runs (the real one, under another name). Every
+// host is killed on the way out.
+class HeldHookHost {
+ public:
+  explicit HeldHookHost(const ProgramDir& dir) : dir_(dir) {
+    const std::string real = dir_ / "MLTRXHK.real", go = dir_ / "go";
+    ok_ = std::rename((dir_ / "MLTRXHK.BIN").c_str(), real.c_str()) == 0 && mkfifo(go.c_str(), 0600) == 0;
+    std::ofstream script(dir_ / "MLTRXHK.BIN");
+    script << "#!/bin/sh\nread word < '" << go << "' && exec '" << real << "' \"$@\"\n";
+    script.close();
+    ok_ = ok_ && script && chmod((dir_ / "MLTRXHK.BIN").c_str(), 0700) == 0;
+  }
+  ~HeldHookHost() {
+    // A host still waiting is told nothing and ends without running.
+    if (const int fd = open((dir_ / "go").c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) close(fd);
+    for (pid_t host : ProcessesOf(dir_ / "MLTRXHK.real")) kill(host, SIGKILL);
+  }
+  HeldHookHost(const HeldHookHost&) = delete;
+  HeldHookHost& operator=(const HeldHookHost&) = delete;
+  bool ok() const { return ok_; }
+  // Lets a host that waits run; false when none waits (yet).
+  bool Release() {
+    const int fd = open((dir_ / "go").c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd < 0) return false;
+    const bool written = write(fd, "go\n", 3) == 3;
+    close(fd);
+    return written;
+  }
+  std::vector<pid_t> Running() const { return ProcessesOf(dir_ / "MLTRXHK.real"); }
+
+ private:
+  const ProgramDir& dir_;
+  bool ok_ = false;
+};
+
+// The pure yellow pixels of the window on the screen: the status icon's
+// light while Moltrax! is being activated or deactivated.
+long YellowPixels(XServer& x, const std::string& window) {
+  const auto pixels = ShownPixels(x.display(), window);
+  return pixels ? std::count(pixels->begin(), pixels->end(), 0xFFFF00ul) : -1;
+}
+
+// Each passing state of the Session page is on the screen while the hook
+// host is on its way: in while it waits to run, out while it is stopped.
+TEST_F(NotebookOnX, TheSessionPageShowsEachPassingStateOnTheScreen) {
+  HeldHookHost host(dir_);
+  ASSERT_TRUE(host.ok());
+  const std::string settings = OpenNotebook();
+  ASSERT_FALSE(settings.empty());
+  const long before = YellowPixels(x_, settings);
+  // "~activate Moltrax!", the Session page's first control, by Tab and Space.
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "Tab", "space"}));
+  long activating = before;
+  for (int attempt = 0; attempt < 400 && activating == before; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    activating = YellowPixels(x_, settings);
+  }
+  EXPECT_GT(activating, before) << "\"being activated\" is not shown while the host starts";
+  // (The host starts after the state was shown.)
+  bool released = false;
+  for (int attempt = 0; attempt < 400 && !(released = host.Release()); ++attempt)
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  ASSERT_TRUE(released);
+  for (int attempt = 0; attempt < 400 && QueryHookHost() != NO_ERROR; ++attempt)
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  ASSERT_EQ(QueryHookHost(), NO_ERROR);
+
+  // The host stopped, the unload waits for it.
+  const std::vector<pid_t> running = host.Running();
+  ASSERT_EQ(running.size(), 1u);
+  long active = activating;
+  for (int attempt = 0; attempt < 400 && active >= activating; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    active = YellowPixels(x_, settings);
+  }
+  kill(running[0], SIGSTOP);
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "space"}));
+  long deactivating = active;
+  for (int attempt = 0; attempt < 400 && deactivating == active; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    deactivating = YellowPixels(x_, settings);
+  }
+  kill(running[0], SIGCONT);
+  EXPECT_GT(deactivating, active) << "\"being deactivated\" is not shown while the host ends";
+  EXPECT_TRUE(ProcessGone(running[0]));
+
+  ASSERT_TRUE(SendDeleteWindow(x_.display(), settings));
+  EXPECT_EQ(program_->Wait(std::chrono::seconds(20)), 0);
 }
 
 // A profile made with New in the Defined list's menu and activated from

@@ -366,7 +366,7 @@ HWND CreateSessionWindow(HAB hab, const SessionOptions& options, std::string* er
   g_frameProc = WinSubclassWindow(frame, FrameProc);
   WinSetWindowPtr(client, QWL_USER, session.release());
   if (options.background) {
-    WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_SHOW);
+    WinSetWindowPos(frame, HWND_BOTTOM, 0, 0, 0, 0, SWP_SHOW | SWP_ZORDER);
   } else {
     WinSetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER);
     WinSetFocus(HWND_DESKTOP, client);

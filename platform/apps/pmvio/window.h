@@ -24,13 +24,13 @@ struct SessionOptions {
   SessionKind kind = SessionKind::kWindowed;
   std::string title;
   std::vector<std::string> command;  // the program and its arguments
-  bool background = false;           // started in the background: shown, not activated
+  bool background = false;           // started in the background: shown behind the other windows, not activated
 };
 
 // Creates the frame and its terminal and starts the program in it;
 // NULLHANDLE with the reason when the program cannot be started. The window
 // is shown (maximised for the full-screen kinds), and active unless it was
-// started in the background.
+// started in the background, which shows it behind the windows already there.
 HWND CreateSessionWindow(HAB hab, const SessionOptions& options, std::string* error);
 
 // The terminal of a session window's frame; null for any other window.

@@ -331,8 +331,9 @@ void X11Driver::CreateWindow(const WindowSpec& spec) {
   if (auto it = windows_.find(spec.transientFor); it != windows_.end()) owner = it->second.xid;
   // A dialog of no window of ours belongs to the desktop: transient for the root.
   if (owner || spec.kind == Kind::kDialog) XSetTransientForHint(display_, xid, owner ? owner : root_);
-  windows_[spec.hwnd] =
-      TopWindow{xid, spec.kind, spec.sizeable, spec.at, false, ShowState::kNormal, CreateInputContext(xid)};
+  if (spec.behind) XLowerWindow(display_, xid);  // new windows go on top of the stacking order
+  windows_[spec.hwnd] = TopWindow{xid,   spec.kind,         spec.sizeable,           spec.at,
+                                  false, ShowState::kNormal, CreateInputContext(xid), spec.behind};
   hwndOf_[xid] = spec.hwnd;
   XFlush(display_);
 }
@@ -357,7 +358,9 @@ void X11Driver::ShowWindow(HWND top, bool visible) {
   std::lock_guard guard(lock_);
   auto it = windows_.find(top);
   if (it == windows_.end()) return;
-  if (visible)
+  if (visible && it->second.behind)
+    XMapWindow(display_, it->second.xid);
+  else if (visible)
     XMapRaised(display_, it->second.xid);
   else
     XWithdrawWindow(display_, it->second.xid, screen_);

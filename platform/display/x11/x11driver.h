@@ -55,6 +55,7 @@ class X11Driver final : public Driver {
     bool mapped = false;
     ShowState state = ShowState::kNormal;
     XIC ic = nullptr;  // its input context; none without an input method
+    bool behind = false;  // mapped where it is in the stacking order, not raised
   };
 
   X11Driver(Display* display, Events* events);

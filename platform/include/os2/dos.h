@@ -223,9 +223,9 @@ typedef struct _STARTDATA {
 // window, pmvio, beside the base library, titled PgmTitle, running PgmName
 // or, without one, the session's command processor: $SHELL of the session's
 // environment, else /bin/sh, with PgmInputs as its arguments; started in the
-// background (FgBg 1), its window is shown without being made active. The DOS types
-// run the same shell (there is no DOS); the full-screen types open
-// maximised. A command processor that cannot be run fails at once as a
+// background (FgBg 1), its window is shown behind the windows already there
+// and not made active. The DOS types run the same shell (there is no DOS);
+// the full-screen types open maximised. A command processor that cannot be run fails at once as a
 // program that cannot be started does.
 APIRET APIENTRY DosStartSession(PSTARTDATA psd, PULONG pidSession, PPID ppid);
 

@@ -1,14 +1,18 @@
 // WinMessageBox: its window tree as the system's hooks see it, its answers
 // by posted BM_CLICK and by keys from another thread, its record line; and
 // WinAlarm.
+#include <cairo.h>
 #include <gmock/gmock.h>
 
 #include <atomic>
 #include <cstring>
 #include <thread>
+#include <memory>
 
 #include "os2/pminput.h"
+#include "os2/pmscreenshot.h"
 #include "pm_fixture.h"
+#include "test_env.h"
 
 namespace {
 
@@ -33,6 +37,7 @@ struct Seen {
   bool ownerEnabled = true;
   USHORT click = 0;  // 0: click the focused button
   int clicksRetrieved = 0;
+  std::string textShot;  // where to write a screenshot of the text; empty: none
 } g_seen;
 HWND g_boxOwner = NULLHANDLE;
 
@@ -52,6 +57,7 @@ void EXPENTRY SendHook(HAB, PSMHSTRUCT psmh, BOOL) {
   WinQueryWindowText(WinWindowFromID(frame, MBID_TEXT_CHILD), sizeof text, text);
   g_seen.text = text;
   g_seen.ownerEnabled = g_boxOwner && WinIsWindowEnabled(g_boxOwner);
+  if (!g_seen.textShot.empty()) PmScreenshotWindow(WinWindowFromID(frame, MBID_TEXT_CHILD), g_seen.textShot.c_str());
   WinPostMsg(WinWindowFromID(frame, g_seen.click ? g_seen.click : g_seen.focused), BM_CLICK, nullptr, nullptr);
 }
 
@@ -153,6 +159,30 @@ TEST_F(MessageBox, IconAreaShowsTheSystemIconOrHides) {
     EXPECT_EQ(g_seen.iconShown, c.sptr != 0) << c.style;
     EXPECT_EQ(g_seen.icon, c.sptr ? WinQuerySysPointer(HWND_DESKTOP, c.sptr, FALSE) : NULLHANDLE) << c.style;
   }
+}
+
+// A long text fills its area to the last line, whatever the font's width:
+// below the lowest row of text there is less than a line of blank.
+TEST_F(MessageBox, ALongTextLeavesNoBlankUnderIt) {
+  std::string text;
+  for (int paragraph = 0; paragraph < 4; ++paragraph)
+    text += "Options start with a slash or a dash, in any letter case, and may be shortened to any beginning of "
+            "their names; a slash or a dash alone asks for the status.\r";
+  g_seen.textShot = TestScratchPath() + "/text.png";
+  WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text.c_str(), "Help", 0, MB_OK);
+  std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> shot(
+      cairo_image_surface_create_from_png(g_seen.textShot.c_str()), cairo_surface_destroy);
+  ASSERT_EQ(cairo_surface_status(shot.get()), CAIRO_STATUS_SUCCESS);
+  const int cx = cairo_image_surface_get_width(shot.get()), cy = cairo_image_surface_get_height(shot.get());
+  const int stride = cairo_image_surface_get_stride(shot.get());
+  const unsigned char* data = cairo_image_surface_get_data(shot.get());
+  const uint32_t background = *reinterpret_cast<const uint32_t*>(data) & 0xFFFFFF;
+  int lowest = -1;  // the lowest row with a pixel of text
+  for (int y = 0; y < cy; ++y)
+    for (int x = 0; x < cx; ++x)
+      if ((*reinterpret_cast<const uint32_t*>(data + y * stride + x * 4) & 0xFFFFFF) != background) lowest = y;
+  ASSERT_GE(lowest, 0) << "no text";
+  EXPECT_LT(cy - 1 - lowest, 16) << "rows of blank under the text of a box " << cy << " high";
 }
 
 // Nobody is there (no terminal, no input fed): the box takes what was posted

@@ -50,6 +50,26 @@ TEST(PmMsgBox, EndsUnansweredWithoutATerminal) {
   EXPECT_EQ(LastRecordLine(), "WinMessageBox style=0x1 result=65535 title=Nobody text=Waiting");
 }
 
+// The title and text of the command line are the locale's, shown in the
+// box's code page 437; bytes the locale does not read are taken as they are.
+TEST(PmMsgBox, TheCommandLinesTextsAreTheLocales) {
+  struct Case {
+    const char* locale;
+    std::string title, text;
+    std::string shownTitle, shownText;
+  };
+  const Case cases[] = {
+      {"C.UTF-8", "Caf\xC3\xA9", "Gr\xC3\xBC\xC3\x9F" "e \xC2\xA3 5", "Caf\x82", "Gr\x81\xE1" "e \x9C 5"},
+      {"C", "Caf\x82", "Gr\x81\xE1" "e", "Caf\x82", "Gr\x81\xE1" "e"},
+  };
+  for (const Case& c : cases) {
+    ChildProcess box({BinPath("pmmsgbox"), "--title", c.title, "--text", c.text}, {"LC_ALL=" + std::string(c.locale)});
+    EXPECT_EQ(box.Wait(10s), 255) << c.locale;
+    EXPECT_EQ(LastRecordLine(), "WinMessageBox style=0x0 result=65535 title=" + c.shownTitle + " text=" + c.shownText)
+        << c.locale;
+  }
+}
+
 // Ends the child on every way out of the test.
 struct Reaped {
   pid_t pid;

@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
   HMQ hmq = WinCreateMsgQueue(hab, 0);
   if (!hmq) return 1;
   WinRegisterClass(hab, "InputClient", ClientProc, 0, 0);
-  ULONG fcf = FCF_TITLEBAR | FCF_SIZEBORDER;
+  ULONG fcf = FCF_TITLEBAR | FCF_SIZEBORDER | FCF_MINMAX;
   HWND client = NULLHANDLE;
   HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "InputClient", argc > 1 ? argv[1] : "Input", 0,
                                   NULLHANDLE, 1, &client);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -453,6 +454,83 @@ TEST_F(ManagedOnX, TheWindowManagersMinimiseMaximiseAndRestoreReachTheFrame) {
   EXPECT_EQ(NextState(), "restored");
   const auto [back, backWhere] = press();
   EXPECT_EQ(back, backWhere);
+}
+
+// The sizing border dragged with button 1 sizes the frame, also when the
+// pointer leaves the window on its way; the keys typed after it are the
+// client's again.
+TEST_F(InputOnX, DraggingTheSizingBorderSizesTheFrameAndGivesTheKeysBack) {
+  const std::string window = Start("Sizing");
+  ASSERT_FALSE(window.empty());
+  struct Drag {
+    const char* border;
+    int x, y;    // the press, from the window's top left
+    int dx, dy;  // the pointer's way, down positive
+    std::pair<int, int> size;
+  };
+  const Drag drags[] = {
+      {"right, out of the window", 299, 100, 80, 0, {380, 200}},
+      {"bottom right corner, in", 379, 199, -60, -40, {320, 160}},
+  };
+  for (const Drag& drag : drags) {
+    SCOPED_TRACE(drag.border);
+    const std::string x = std::to_string(drag.x), y = std::to_string(drag.y);
+    // (Moved on the way there first, so that the press is no double click.)
+    ASSERT_TRUE(x_.Run({"xdotool", "mousemove", "--window", window, x, "50", "mousemove", "--window", window, x,
+                        y, "mousedown", "1", "mousemove", "--window", window, std::to_string(drag.x + drag.dx / 2),
+                        std::to_string(drag.y + drag.dy / 2), "mousemove", "--window", window,
+                        std::to_string(drag.x + drag.dx), std::to_string(drag.y + drag.dy), "mouseup", "1"}));
+    ASSERT_TRUE(x_.Run({"xdotool", "key", "b"}));
+    std::optional<CharLine> c = NextKeyDown(*child_);
+    ASSERT_TRUE(c) << "the key never came";
+    EXPECT_EQ(c->ch, unsigned('b'));
+    std::pair<int, int> size;
+    for (int attempt = 0; attempt < 400 && (size = SizeOf(window)) != drag.size; ++attempt)
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    EXPECT_EQ(size, drag.size);
+  }
+}
+
+// The maximise button shows the restore symbol while the frame is
+// maximised, and its own again once a click on it restored the frame.
+TEST_F(InputOnX, TheMaximiseButtonShowsTheRestoreSymbolWhileMaximised) {
+  const std::string window = Start("Maximise");
+  ASSERT_FALSE(window.empty());
+  const int border = WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER);
+  const int button = WinQuerySysValue(HWND_DESKTOP, SV_CXMINMAXBUTTON);
+  const int title = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
+  // The maximise half of the buttons, at the title row's right end.
+  auto picture = [&] {
+    const int cx = SizeOf(window).first;
+    std::vector<unsigned long> part;
+    const auto pixels = ShownPixels(x_.display(), window);
+    for (int y = border; pixels && y < border + title; ++y)
+      for (int x = cx - border - button; x < cx - border; ++x) part.push_back((*pixels)[size_t(y) * cx + x]);
+    return part;
+  };
+  auto click = [&](std::pair<int, int> size) {
+    const int cx = SizeOf(window).first;
+    if (!x_.Run({"xdotool", "mousemove", "--window", window, std::to_string(cx - border - button / 2),
+                 std::to_string(border + title / 2), "click", "1"}))
+      return false;
+    for (int attempt = 0; attempt < 400 && SizeOf(window) != size; ++attempt)
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    return SizeOf(window) == size;
+  };
+  const std::vector<unsigned long> normal = picture();
+  ASSERT_FALSE(normal.empty());
+  ASSERT_TRUE(click({WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN)}));
+  std::vector<unsigned long> maximised;
+  for (int attempt = 0; attempt < 40 && (maximised = picture()) == normal; ++attempt)
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  EXPECT_TRUE(maximised != normal) << "the maximise symbol is still shown";
+  // (Clicked again a while later, lest it be a double click.)
+  std::this_thread::sleep_for(std::chrono::milliseconds(WinQuerySysValue(HWND_DESKTOP, SV_DBLCLKTIME) + 50));
+  ASSERT_TRUE(click({300, 200}));
+  std::vector<unsigned long> restored;
+  for (int attempt = 0; attempt < 40 && (restored = picture()) != normal; ++attempt)
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  EXPECT_TRUE(restored == normal) << "the maximise symbol is not back";
 }
 
 // A notch of the wheel is a line of scrolling for the window under the

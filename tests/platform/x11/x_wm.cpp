@@ -4,6 +4,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
+#include <X11/Xutil.h>
 #include <poll.h>
 
 #include <chrono>
@@ -255,4 +256,56 @@ std::optional<std::string> BellWatch::Next() {
   std::string named = name ? name : "";
   if (name) XFree(name);
   return named;
+}
+
+namespace {
+
+// Ignores the error of a request on a window that is not (or no longer)
+// shown, for the call it is made around.
+class IgnoredErrors {
+ public:
+  IgnoredErrors() : previous_(XSetErrorHandler([](Display*, XErrorEvent*) { return 0; })) {}
+  ~IgnoredErrors() { XSetErrorHandler(previous_); }
+  IgnoredErrors(const IgnoredErrors&) = delete;
+  IgnoredErrors& operator=(const IgnoredErrors&) = delete;
+
+ private:
+  XErrorHandler previous_;
+};
+
+}  // namespace
+
+std::optional<std::vector<unsigned long>> ShownPixels(const std::string& display, const std::string& window) {
+  Display* dpy = XOpenDisplay(display.c_str());
+  if (!dpy) return std::nullopt;
+  std::optional<std::vector<unsigned long>> pixels;
+  {
+    IgnoredErrors ignored;
+    const ::Window xid = std::stoul(window);
+    XWindowAttributes attributes{};
+    XImage* image = XGetWindowAttributes(dpy, xid, &attributes) && attributes.map_state == IsViewable
+                        ? XGetImage(dpy, xid, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap)
+                        : nullptr;
+    if (image) {
+      pixels.emplace();
+      for (int y = 0; y < image->height; ++y)
+        for (int x = 0; x < image->width; ++x) pixels->push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+      XDestroyImage(image);
+    }
+  }
+  XCloseDisplay(dpy);
+  return pixels;
+}
+
+std::vector<std::string> StackingOrder(const std::string& display) {
+  Display* dpy = XOpenDisplay(display.c_str());
+  if (!dpy) return {};
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned int n = 0;
+  std::vector<std::string> order;
+  if (XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n))
+    for (unsigned int i = 0; i < n; ++i) order.push_back(std::to_string(children[i]));
+  if (children) XFree(children);
+  XCloseDisplay(dpy);
+  return order;
 }

@@ -89,3 +89,11 @@ class BellWatch {
   struct _XDisplay* display_ = nullptr;
   int xkbEvent_ = 0;
 };
+
+// The window's pixels as the screen shows them now (0xRRGGBB, row by row);
+// nothing when the display cannot be opened or the window is not shown.
+std::optional<std::vector<unsigned long>> ShownPixels(const std::string& display, const std::string& window);
+
+// The screen's top-level windows from the bottom of the stacking order to
+// its top; empty when the display cannot be opened.
+std::vector<std::string> StackingOrder(const std::string& display);
