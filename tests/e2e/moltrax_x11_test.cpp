@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -132,13 +134,14 @@ class NotebookOnX : public ::testing::Test {
   }
 
   // Loads Moltrax!, opens the settings notebook and makes it the active
-  // window by a click on its title bar; the notebook's window.
-  std::string Open() {
+  // window by a click on its title bar, which leaves the keys on its top
+  // tab (unless it is to stay inactive); the notebook's window.
+  std::string Open(bool activate = true) {
     moltrax_ = std::make_unique<LoadedMoltrax>(dir_, env_);
     if (!moltrax_->ok()) return {};
     program_ = std::make_unique<ChildProcess>(std::vector<std::string>{dir_ / "MOLTRAX"}, env_);
     const std::string settings = x_.WaitForWindow(kSettingsTitle);
-    if (settings.empty()) return {};
+    if (settings.empty() || !activate) return settings;
     const std::string titleBar = std::to_string(WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) / 2);
     if (!x_.Run({"xdotool", "mousemove", "--window", settings, "100", titleBar, "click", "1"})) return {};
     return x_.WaitForFocus(settings) ? settings : std::string();
@@ -280,6 +283,44 @@ TEST_F(NotebookOnX, AProfileMadeWithNewAndActivatedAnswersABoxAtOnce) {
 
   ASSERT_TRUE(SendDeleteWindow(x_.display(), settings));
   EXPECT_EQ(program_->Wait(std::chrono::seconds(20)), 0);
+}
+
+// Whether the notebook's page shows its texts: dark pixels on the page's
+// side of the window, below the title bar and above the page buttons (a
+// page drawn over by the notebook shows only its background there).
+bool PageDrawn(const Pixels& shot) {
+  for (int y = shot.cy / 8; y < shot.cy * 7 / 8; ++y)
+    for (int x = shot.cx / 16; x < shot.cx * 2 / 3; ++x)
+      if ((shot.At(x, y) & 0xC0C0C0) == 0) return true;
+  return false;
+}
+
+// The Session page's check box clicked with the mouse while the keys were
+// on the notebook's tab, and while the window was not the active one: it
+// unloads Moltrax!, and the page is still there to see once the program
+// has painted everything (it writes its idle screenshot).
+TEST_F(NotebookOnX, TheSessionPageStaysDrawnWhenItsCheckBoxIsClicked) {
+  const std::string idle = TestScratchPath() + "/idle.png";
+  env_.push_back("OS2_SCREENSHOT=" + idle);
+  for (const bool activate : {true, false}) {
+    SCOPED_TRACE(activate ? "the keys on the tab" : "the window inactive");
+    const std::string settings = Open(activate);
+    ASSERT_FALSE(settings.empty());
+    // The check box, at its place in the window as the notebook opens it.
+    ASSERT_TRUE(x_.Run({"xdotool", "mousemove", "--window", settings, "43", "209", "click", "1"}));
+    for (int attempt = 0; attempt < 400 && !ProcessesOf(dir_ / "MLTRXHK.BIN").empty(); ++attempt)
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    ASSERT_THAT(ProcessesOf(dir_ / "MLTRXHK.BIN"), ::testing::IsEmpty()) << "the click did not unload Moltrax!";
+    std::remove(idle.c_str());
+    for (int attempt = 0; attempt < 400 && !std::filesystem::exists(idle); ++attempt)
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    const std::optional<Pixels> shot = x_.Shoot(settings);
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(PageDrawn(*shot)) << "the page is blank";
+    ASSERT_TRUE(SendDeleteWindow(x_.display(), settings));
+    EXPECT_EQ(program_->Wait(std::chrono::seconds(20)), 0);
+    moltrax_.reset();
+  }
 }
 
 }  // namespace
