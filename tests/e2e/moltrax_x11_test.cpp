@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -74,14 +75,18 @@ bool WaitUntilPublished(const std::string& text, bool fActive) {
 }
 
 // The settings file of the program directory, as the program reads and
-// writes it: the predefined profiles with their active states changed.
-void StoreActive(const ProgramDir& dir, ULONG fWinActive, ULONG fFsActive) {
+// writes it: predefined profiles with their active states changed.
+struct Activation {
+  ULONG ulPredefinedId;
+  ULONG fActive;
+};
+void StoreActive(const ProgramDir& dir, std::initializer_list<Activation> activations) {
   HAB hab = WinInitialize(0);
   ProfileData data{};
   data.hini = PrfOpenProfile(hab, Os2Path(dir / "MOLTRAX.INI").c_str());
   ASSERT_EQ(LoadProfileData(hab, &data, PD_ACTIONPRFLIST), NO_ERROR);
-  FindPredefinedActionPrf(data.pActionPrfList, PREDEFINED_WIN_CLOSE)->fActive = fWinActive;
-  FindPredefinedActionPrf(data.pActionPrfList, PREDEFINED_FS_CLOSE)->fActive = fFsActive;
+  for (const Activation& a : activations)
+    FindPredefinedActionPrf(data.pActionPrfList, a.ulPredefinedId)->fActive = a.fActive;
   EXPECT_EQ(SaveProfileData(hab, &data), NO_ERROR);
   DosFreeMem(data.pActionPrfList);
   WinTerminate(hab);
@@ -170,7 +175,7 @@ class NotebookOnX : public ::testing::Test {
 // The "OS/2 fs close" profile is not active: the Test asks first, is told
 // Yes, and starts the four sessions, which the loaded hook lets close.
 TEST_F(NotebookOnX, TheTestFromTheMenuStartsTheSessionsAndEachClosesWithNoBoxLeft) {
-  StoreActive(dir_, 1, 0);
+  StoreActive(dir_, {{PREDEFINED_WIN_CLOSE, 1}, {PREDEFINED_FS_CLOSE, 0}});
   const std::string recordBefore = ReadFileText(TestRecordPath());
   const std::string settings = Open();
   ASSERT_FALSE(settings.empty());
@@ -319,6 +324,37 @@ TEST_F(NotebookOnX, TheSessionPageStaysDrawnWhenItsCheckBoxIsClicked) {
     EXPECT_TRUE(PageDrawn(*shot)) << "the page is blank";
     ASSERT_TRUE(SendDeleteWindow(x_.display(), settings));
     EXPECT_EQ(program_->Wait(std::chrono::seconds(20)), 0);
+    moltrax_.reset();
+  }
+}
+
+// The Defined list's line taken by a click and by the arrow key, while the
+// Active list holds the selection, is the one its menu acts on: Activate
+// activates it.
+TEST_F(NotebookOnX, ALineOfTheDefinedListTakenByAClickOrAKeyIsActivatedFromItsMenu) {
+  constexpr ULONG kShutdown = 0x802;  // the Defined list's only line
+  struct Case {
+    const char* how;
+    std::vector<std::string> take;  // xdotool's arguments, on the Actions page
+  };
+  // The line, at its place in the window as the notebook opens it.
+  const Case cases[] = {{"a click", {"mousemove", "--window", "", "80", "90", "click", "1"}},
+                        {"the arrow key", {"key", "Tab", "Down"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    StoreActive(dir_, {{kShutdown, 0}});
+    const std::string settings = Open();
+    ASSERT_FALSE(settings.empty());
+    ASSERT_TRUE(x_.Run({"xdotool", "key", "alt+Next"}));
+    std::vector<std::string> take{"xdotool"};
+    for (const std::string& arg : c.take) take.push_back(arg.empty() ? settings : arg);
+    ASSERT_TRUE(x_.Run(take));
+    ASSERT_TRUE(x_.Run({"xdotool", "key", "Return"}));
+    ASSERT_TRUE(WaitForMenu(settings)) << "the Defined list's menu did not open";
+    ASSERT_TRUE(x_.Run({"xdotool", "key", "a"}));  // ~Activate
+    ASSERT_TRUE(SendDeleteWindow(x_.display(), settings));
+    EXPECT_EQ(program_->Wait(std::chrono::seconds(20)), 0);
+    EXPECT_EQ(StoredActive(dir_, kShutdown), 1u);
     moltrax_.reset();
   }
 }
