@@ -11,8 +11,10 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -357,6 +359,63 @@ TEST_F(NotebookOnX, ALineOfTheDefinedListTakenByAClickOrAKeyIsActivatedFromItsMe
     EXPECT_EQ(StoredActive(dir_, kShutdown), 1u);
     moltrax_.reset();
   }
+}
+
+// Where the server has a window, from xdotool's report.
+struct Geometry {
+  int x = 0, y = 0, cx = 0, cy = 0;
+};
+std::optional<Geometry> GeometryOf(XServer& x, const std::string& window) {
+  const std::optional<std::string> out = x.Run({"xdotool", "getwindowgeometry", "--shell", window});
+  if (!out) return std::nullopt;
+  Geometry g;
+  std::istringstream lines(*out);
+  for (std::string line; std::getline(lines, line);) {
+    std::sscanf(line.c_str(), "X=%d", &g.x);
+    std::sscanf(line.c_str(), "Y=%d", &g.y);
+    std::sscanf(line.c_str(), "WIDTH=%d", &g.cx);
+    std::sscanf(line.c_str(), "HEIGHT=%d", &g.cy);
+  }
+  return g;
+}
+
+// PM's frame keys typed with the focus on a control of a page (the Session
+// page's check box): each does its frame command; Alt+F4 ends the program.
+// (A minimised window stays shown on a server without a window manager, so
+// Alt+F9 is seen in the window's own state, by the in-process tests.)
+TEST_F(NotebookOnX, TheFrameKeysWorkWithTheFocusOnAControlOfAPage) {
+  const int cxScreen = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+  struct Case {
+    std::vector<std::string> keys;
+    std::function<bool(const Geometry& was, const Geometry& now)> done;
+  };
+  const Case cases[] = {
+      {{"alt+F10"}, [&](const Geometry&, const Geometry& now) { return now.cx == cxScreen; }},
+      {{"alt+F5"}, [&](const Geometry&, const Geometry& now) { return now.cx < cxScreen; }},
+      {{"alt+F7", "Right", "Right", "Return"}, [](const Geometry& was, const Geometry& now) { return now.x > was.x; }},
+      {{"alt+F8", "Right", "Right", "Return"},
+       [](const Geometry& was, const Geometry& now) { return now.cx > was.cx; }},
+  };
+  const std::string settings = Open();
+  ASSERT_FALSE(settings.empty());
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "Tab"}));  // into the page, on its check box
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys.front());
+    const std::optional<Geometry> was = GeometryOf(x_, settings);
+    ASSERT_TRUE(was);
+    std::vector<std::string> argv{"xdotool", "key"};
+    argv.insert(argv.end(), c.keys.begin(), c.keys.end());
+    ASSERT_TRUE(x_.Run(argv));
+    bool done = false;
+    for (int attempt = 0; attempt < 400 && !done; ++attempt) {
+      const std::optional<Geometry> now = GeometryOf(x_, settings);
+      done = now && c.done(*was, *now);
+      if (!done) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    EXPECT_TRUE(done);
+  }
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "alt+F4"}));
+  EXPECT_EQ(program_->Wait(std::chrono::seconds(20)), 0);
 }
 
 }  // namespace
