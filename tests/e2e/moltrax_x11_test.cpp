@@ -418,4 +418,53 @@ TEST_F(NotebookOnX, TheFrameKeysWorkWithTheFocusOnAControlOfAPage) {
   EXPECT_EQ(program_->Wait(std::chrono::seconds(20)), 0);
 }
 
+// F1 in the notebook opens the help window on the Session page's help, which
+// is longer than the window: a click under the thumb of its scroll bar pages
+// down; Alt with the buttons' letters turns to the contents, the index and
+// the keys help; Escape closes it, and the notebook has the keys again.
+TEST_F(NotebookOnX, TheHelpWindowScrollsByItsBarTakesItsMnemonicsAndGivesTheKeysBack) {
+  const std::string settings = Open();
+  ASSERT_FALSE(settings.empty());
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "F1"}));
+  const std::string help = x_.WaitForWindow("Moltrax! V2.0");
+  ASSERT_FALSE(help.empty());
+  ASSERT_TRUE(x_.WaitForFocus(help));
+  // What the window shows once two looks agree.
+  auto settled = [&] {
+    std::optional<Pixels> last = x_.Shoot(help);
+    for (int attempt = 0; attempt < 200; ++attempt) {
+      std::optional<Pixels> now = x_.Shoot(help);
+      if (now && last && now->rgb == last->rgb) return now;
+      last = std::move(now);
+    }
+    return std::optional<Pixels>();
+  };
+  // Whether what the window shows changes after the action.
+  auto changes = [&](const std::vector<std::string>& action) {
+    const std::optional<Pixels> before = settled();
+    if (!before || !x_.Run(action)) return false;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+      const std::optional<Pixels> now = x_.Shoot(help);
+      if (now && now->rgb != before->rgb) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return false;
+  };
+  const std::optional<Geometry> window = GeometryOf(x_, help);
+  ASSERT_TRUE(window);
+  // The bar is the client's right edge above the row of buttons (36 high);
+  // just above its bottom arrow, a square, the thumb is not.
+  const int border = WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER);
+  const int bar = WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL);
+  const std::string x = std::to_string(window->cx - border - bar / 2);
+  const std::string y = std::to_string(window->cy - border - 36 - bar - 3);
+  EXPECT_TRUE(changes({"xdotool", "mousemove", "--window", help, x, y, "click", "1"})) << "the bar did not scroll";
+  for (const char* key : {"alt+c", "alt+i", "alt+k"}) EXPECT_TRUE(changes({"xdotool", "key", key})) << key;
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "Escape"}));
+  EXPECT_TRUE(WaitUntilGone(x_, "Moltrax! V2.0", help));
+  EXPECT_TRUE(x_.WaitForFocus(settings)) << "the notebook has not the keys again";
+  ASSERT_TRUE(SendDeleteWindow(x_.display(), settings));
+  EXPECT_EQ(program_->Wait(std::chrono::seconds(20)), 0);
+}
+
 }  // namespace
