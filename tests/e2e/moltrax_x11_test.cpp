@@ -467,4 +467,24 @@ TEST_F(NotebookOnX, TheHelpWindowScrollsByItsBarTakesItsMnemonicsAndGivesTheKeys
   EXPECT_EQ(program_->Wait(std::chrono::seconds(20)), 0);
 }
 
+// Alt+A is the Actions tab's letter and the mnemonic of the Session page's
+// "activate Moltrax!": with the keys on the tabs it turns to the Actions
+// page (whose Defined list then opens its menu by Tab and Enter); with the
+// keys on a control of the Session page the page's own mnemonic wins, as
+// the page sees the key before the notebook: it unloads Moltrax!.
+TEST_F(NotebookOnX, AltAIsTheCheckBoxsOnTheSessionPageAndTheTabsOnTheTabs) {
+  const std::string settings = Open();
+  ASSERT_FALSE(settings.empty());
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "alt+a", "Tab", "Return"}));
+  ASSERT_TRUE(WaitForMenu(settings)) << "not turned to the Actions page";
+  EXPECT_THAT(ProcessesOf(dir_ / "MLTRXHK.BIN"), ::testing::Not(::testing::IsEmpty()));
+  // Back to the Session page, whose check box takes the keys.
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "Escape", "alt+s", "Tab", "alt+a"}));
+  for (int attempt = 0; attempt < 400 && !ProcessesOf(dir_ / "MLTRXHK.BIN").empty(); ++attempt)
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  EXPECT_THAT(ProcessesOf(dir_ / "MLTRXHK.BIN"), ::testing::IsEmpty()) << "the check box was not worked";
+  ASSERT_TRUE(SendDeleteWindow(x_.display(), settings));
+  EXPECT_EQ(program_->Wait(std::chrono::seconds(20)), 0);
+}
+
 }  // namespace
