@@ -179,7 +179,8 @@ void Notify(HWND hwnd, const PageData* page, USHORT usListId, USHORT usCode, MPA
   switch (usCode) {
     case LN_SELECT:
       // At most one of the lists shows a selection.
-      if (SHORT1FROMMR(WinSendMsg(List(hwnd, usListId), LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), nullptr)) >= 0)
+      if (static_cast<SHORT>(SHORT1FROMMR(
+              WinSendMsg(List(hwnd, usListId), LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), nullptr))) >= 0)
         WinSendMsg(List(hwnd, usOtherId), LM_SELECTITEM, MPFROMSHORT(LIT_NONE), MPFROMSHORT(FALSE));
       return;
     case LN_ENTER: {

@@ -225,33 +225,45 @@ USHORT MenuKeyCommand(MPARAM mp1, MPARAM mp2) {
   return 0;
 }
 
-// PM's frame keys: Alt with F4, F5, F7, F8, F9 or F10, carried out at once,
-// so that the keys typed after them (the arrows of a keyboard move) are
-// theirs; a key whose command the frame does not allow now does nothing.
+// The keys typed in this window: Alt+Space and Alt alone open the system
+// menu. Others go to the owner, unless that is another top-level window (a
+// modal dialog's is disabled), whose mnemonics they must not work.
 MRESULT FrameChar(HWND hwnd, MPARAM mp1, MPARAM mp2) {
-  const USHORT fs = SHORT1FROMMP(mp1);
   if (const USHORT command = MenuKeyCommand(mp1, mp2)) {
     Send(hwnd, WM_SYSCOMMAND, MPFROMSHORT(command), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
     return MRFROMLONG(TRUE);
   }
-  if ((fs & (KC_VIRTUALKEY | KC_ALT | KC_KEYUP | KC_CTRL | KC_SHIFT)) == (KC_VIRTUALKEY | KC_ALT)) {
-    struct FrameKey {
-      USHORT vk;
-      USHORT command;
-    };
-    static constexpr FrameKey kKeys[] = {{VK_F4, SC_CLOSE},  {VK_F5, SC_RESTORE},  {VK_F7, SC_MOVE},
-                                         {VK_F8, SC_SIZE},   {VK_F9, SC_MINIMIZE}, {VK_F10, SC_MAXIMIZE}};
-    for (const FrameKey& key : kKeys)
-      if (key.vk == SHORT2FROMMP(mp2)) {
-        if (FrameCommandAllowed(hwnd, key.command))
-          Send(hwnd, WM_SYSCOMMAND, MPFROMSHORT(key.command), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
-        return MRFROMLONG(TRUE);
-      }
-  }
-  // The keys were typed in this window: its owner is another top-level
-  // window (a modal dialog's is disabled), whose mnemonics they must not work.
   if (TopLevelOf(hwnd) == hwnd) return MRFROMLONG(FALSE);
   return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
+}
+
+// PM's frame keys, the accelerators of a top-level frame wherever the focus
+// is inside it: Alt with F4, F5, F7, F8, F9 or F10 becomes the system
+// command, which the loop then carries out at once, so that the keys typed
+// after it (the arrows of a keyboard move) are its own. A key whose command
+// the frame does not allow now stays a key. A frame inside another (a
+// dialog on a notebook page) leaves its keys to the top-level one.
+MRESULT TranslateFrameKey(HWND hwnd, QMSG* pqmsg) {
+  if (TopLevelOf(hwnd) != hwnd) return WinDefWindowProc(hwnd, WM_TRANSLATEACCEL, pqmsg, nullptr);
+  if (!pqmsg) return MRFROMLONG(FALSE);
+  const USHORT fs = SHORT1FROMMP(pqmsg->mp1);
+  if ((fs & (KC_VIRTUALKEY | KC_ALT | KC_KEYUP | KC_CTRL | KC_SHIFT)) != (KC_VIRTUALKEY | KC_ALT))
+    return MRFROMLONG(FALSE);
+  struct FrameKey {
+    USHORT vk;
+    USHORT command;
+  };
+  static constexpr FrameKey kKeys[] = {{VK_F4, SC_CLOSE},  {VK_F5, SC_RESTORE},  {VK_F7, SC_MOVE},
+                                       {VK_F8, SC_SIZE},   {VK_F9, SC_MINIMIZE}, {VK_F10, SC_MAXIMIZE}};
+  for (const FrameKey& key : kKeys)
+    if (key.vk == SHORT2FROMMP(pqmsg->mp2) && FrameCommandAllowed(hwnd, key.command)) {
+      pqmsg->hwnd = hwnd;
+      pqmsg->msg = WM_SYSCOMMAND;
+      pqmsg->mp1 = MPFROMSHORT(key.command);
+      pqmsg->mp2 = MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE);
+      return MRFROMLONG(TRUE);
+    }
+  return MRFROMLONG(FALSE);
 }
 
 // Button 1 on the sizing border sizes the frame by that border (by two at
@@ -343,6 +355,8 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return SysCommand(hwnd, SHORT1FROMMP(mp1));
     case WM_CHAR:
       return FrameChar(hwnd, mp1, mp2);
+    case WM_TRANSLATEACCEL:
+      return TranslateFrameKey(hwnd, static_cast<QMSG*>(mp1));
     case WM_BUTTON1DOWN:
       return FrameButtonDown(hwnd, mp1, mp2);
     default:

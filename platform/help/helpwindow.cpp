@@ -1,6 +1,9 @@
 // The help window's frame and its client: navigation between pages (links,
-// Back, Contents, Index, Keys help), scrolling by keys and by WM_VSCROLL
-// (which the mouse wheel sends), and closing by Escape or Close.
+// Back, Contents, Index, Keys help, by the buttons and their mnemonics),
+// scrolling by keys, by the vertical scroll bar a page longer than the
+// window has and by WM_VSCROLL (which the mouse wheel sends), and closing by
+// Escape or Close, which gives the keys back to the window that had them
+// before.
 #include <algorithm>
 #include <memory>
 #include <strings.h>
@@ -16,8 +19,8 @@ constexpr char kClientClass[] = "PmHelpClient";
 constexpr LONG kMargin = 8, kButtonRowHeight = 36, kButtonCx = 92, kButtonCy = 24;
 constexpr LONG kWindowCx = 520, kWindowCy = 420;
 
-// The buttons under the page, by window id.
-enum : USHORT { kBackButton = 1, kContentsButton, kIndexButton, kKeysButton };
+// The buttons under the page and the page's scroll bar, by window id.
+enum : USHORT { kBackButton = 1, kContentsButton, kIndexButton, kKeysButton, kScrollBar };
 struct ButtonDef {
   USHORT id;
   const char* text;
@@ -25,11 +28,9 @@ struct ButtonDef {
 constexpr ButtonDef kButtons[] = {
     {kBackButton, "~Back"}, {kContentsButton, "~Contents"}, {kIndexButton, "~Index"}, {kKeysButton, "~Keys help"}};
 
-// The scroll commands of WM_VSCROLL.
-constexpr USHORT kLineUp = 1, kLineDown = 2, kPageUp = 3, kPageDown = 4;
-
 struct HelpClient {
   HWND instance;
+  HWND owner;  // the window that was active when help was shown, which gets the keys back
   std::vector<PageRef> history;  // the page shown last is the current one
   ::help::Panel page;
   PageLayout layout;
@@ -41,10 +42,14 @@ struct HelpClient {
 HelpClient* ClientOf(HWND client) { return static_cast<HelpClient*>(WinQueryWindowPtr(client, QWL_USER)); }
 HWND ClientWindow(HWND frame) { return WinWindowFromID(frame, FID_CLIENT); }
 
+LONG ScrollBarWidth() { return WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL); }
+
+// The page's text, left of the room kept for the scroll bar.
 RECTL TextArea(HWND client) {
   RECTL rect;
   WinQueryWindowRect(client, &rect);
-  return RECTL{rect.xLeft + kMargin, rect.yBottom + kButtonRowHeight, std::max(rect.xLeft + kMargin, rect.xRight - kMargin),
+  const LONG right = rect.xRight - ScrollBarWidth() - kMargin;
+  return RECTL{rect.xLeft + kMargin, rect.yBottom + kButtonRowHeight, std::max(rect.xLeft + kMargin, right),
                std::max(rect.yBottom + kButtonRowHeight, rect.yTop - kMargin)};
 }
 
@@ -80,11 +85,23 @@ void LayOut(HWND client, HelpClient& data) {
   WinReleasePS(hps);
 }
 
+// The scroll bar shows where the view is in a page longer than the window;
+// a page that fits has none.
+void UpdateScrollBar(HWND client, const HelpClient& data) {
+  const HWND bar = WinWindowFromID(client, kScrollBar);
+  const LONG visible = VisibleLines(client, data);
+  const LONG last = std::max<LONG>(0, data.layout.lines - visible);
+  Send(bar, SBM_SETSCROLLBAR, MPFROMSHORT(data.topLine), MPFROM2SHORT(0, last));
+  Send(bar, SBM_SETTHUMBSIZE, MPFROM2SHORT(visible, data.layout.lines));
+  WinShowWindow(bar, last > 0);
+}
+
 void ScrollTo(HWND client, HelpClient& data, LONG line) {
   const LONG last = std::max<LONG>(0, data.layout.lines - VisibleLines(client, data));
   line = std::clamp<LONG>(line, 0, last);
   if (line == data.topLine) return;
   data.topLine = line;
+  UpdateScrollBar(client, data);
   WinInvalidateRect(client, nullptr, FALSE);
 }
 
@@ -96,6 +113,7 @@ void ShowCurrent(HWND client, HelpClient& data) {
   data.topLine = 0;
   data.focusLink = data.pressedLink = -1;
   LayOut(client, data);
+  UpdateScrollBar(client, data);
   WinSetWindowText(client, data.page.title.c_str());  // the client's text names the page shown
   WinEnableWindow(WinWindowFromID(client, kBackButton), data.history.size() > 1);
   WinInvalidateRect(client, nullptr, FALSE);
@@ -147,8 +165,22 @@ void Command(HWND client, HelpClient& data, USHORT id) {
   WinSetFocus(HWND_DESKTOP, client);  // the keys stay the page's
 }
 
+// A button's mnemonic, with Alt or alone: the button's command.
+bool Mnemonic(HWND client, HelpClient& data, USHORT fs, USHORT ch) {
+  if (!(fs & KC_CHAR) || (fs & (KC_KEYUP | KC_CTRL)) || ch == 0) return false;
+  for (const ButtonDef& def : kButtons) {
+    const HWND button = WinWindowFromID(client, def.id);
+    if (WinIsWindowEnabled(button) && LONGFROMMR(Send(button, WM_MATCHMNEMONIC, MPFROMSHORT(ch)))) {
+      Command(client, data, def.id);
+      return true;
+    }
+  }
+  return false;
+}
+
 MRESULT Char(HWND client, HelpClient& data, MPARAM mp1, MPARAM mp2) {
   const USHORT fs = SHORT1FROMMP(mp1);
+  if (Mnemonic(client, data, fs, SHORT1FROMMP(mp2))) return MRFROMLONG(TRUE);
   if (!(fs & KC_VIRTUALKEY) || (fs & KC_KEYUP)) return MRFROMLONG(FALSE);
   const LONG page = VisibleLines(client, data);
   switch (SHORT2FROMMP(mp2)) {
@@ -169,13 +201,15 @@ MRESULT Char(HWND client, HelpClient& data, MPARAM mp1, MPARAM mp2) {
   return MRFROMLONG(TRUE);
 }
 
-MRESULT VScroll(HWND client, HelpClient& data, USHORT command) {
+MRESULT VScroll(HWND client, HelpClient& data, MPARAM mp2) {
   const LONG page = VisibleLines(client, data);
-  switch (command) {
-    case kLineUp: ScrollTo(client, data, data.topLine - 1); break;
-    case kLineDown: ScrollTo(client, data, data.topLine + 1); break;
-    case kPageUp: ScrollTo(client, data, data.topLine - page); break;
-    case kPageDown: ScrollTo(client, data, data.topLine + page); break;
+  switch (SHORT2FROMMP(mp2)) {
+    case SB_LINEUP: ScrollTo(client, data, data.topLine - 1); break;
+    case SB_LINEDOWN: ScrollTo(client, data, data.topLine + 1); break;
+    case SB_PAGEUP: ScrollTo(client, data, data.topLine - page); break;
+    case SB_PAGEDOWN: ScrollTo(client, data, data.topLine + page); break;
+    case SB_SLIDERTRACK:
+    case SB_SLIDERPOSITION: ScrollTo(client, data, static_cast<SHORT>(SHORT1FROMMP(mp2))); break;
     default: break;
   }
   return nullptr;
@@ -183,13 +217,17 @@ MRESULT VScroll(HWND client, HelpClient& data, USHORT command) {
 
 POINTL PointOf(MPARAM mp1) { return POINTL{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))}; }
 
-void PlaceButtons(HWND client) {
+void PlaceControls(HWND client) {
   LONG x = kMargin;
   for (const ButtonDef& button : kButtons) {
     WinSetWindowPos(WinWindowFromID(client, button.id), NULLHANDLE, x, (kButtonRowHeight - kButtonCy) / 2, kButtonCx,
                     kButtonCy, SWP_MOVE | SWP_SIZE);
     x += kButtonCx + kMargin;
   }
+  RECTL rect;
+  WinQueryWindowRect(client, &rect);
+  WinSetWindowPos(WinWindowFromID(client, kScrollBar), NULLHANDLE, rect.xRight - ScrollBarWidth(), kButtonRowHeight,
+                  ScrollBarWidth(), std::max<LONG>(0, rect.yTop - kButtonRowHeight), SWP_MOVE | SWP_SIZE);
 }
 
 void Paint(HWND client, const HelpClient& data) {
@@ -210,6 +248,7 @@ MRESULT EXPENTRY ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     for (const ButtonDef& button : kButtons)
       WinCreateWindow(hwnd, WC_BUTTON, button.text, WS_VISIBLE | BS_PUSHBUTTON | BS_NOPOINTERFOCUS, 0, 0, 0, 0, hwnd,
                       HWND_TOP, button.id, nullptr, nullptr);
+    WinCreateWindow(hwnd, WC_SCROLLBAR, nullptr, SBS_VERT, 0, 0, 0, 0, hwnd, HWND_TOP, kScrollBar, nullptr, nullptr);
     return nullptr;
   }
   if (!data) return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -218,16 +257,17 @@ MRESULT EXPENTRY ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       Paint(hwnd, *data);
       return nullptr;
     case WM_SIZE:
-      PlaceButtons(hwnd);
+      PlaceControls(hwnd);
       LayOut(hwnd, *data);
       ScrollTo(hwnd, *data, data->topLine);
+      UpdateScrollBar(hwnd, *data);
       WinInvalidateRect(hwnd, nullptr, FALSE);
       return nullptr;
     case WM_CHAR:
       if (LONGFROMMR(Char(hwnd, *data, mp1, mp2))) return MRFROMLONG(TRUE);
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case WM_VSCROLL:
-      return VScroll(hwnd, *data, SHORT2FROMMP(mp2));
+      return VScroll(hwnd, *data, mp2);
     case WM_COMMAND:
       Command(hwnd, *data, SHORT1FROMMP(mp1));
       return nullptr;
@@ -267,7 +307,7 @@ HWND CreateHelpWindow(HelpInstance& instance) {
     WinDestroyWindow(frame);
     return NULLHANDLE;
   }
-  WinSetWindowPtr(client, QWL_USER, new HelpClient{instance.hwnd, {}, {}, {}, 0, -1, -1});
+  WinSetWindowPtr(client, QWL_USER, new HelpClient{instance.hwnd, NULLHANDLE, {}, {}, {}, 0, -1, -1});
   const LONG cx = std::min<LONG>(kWindowCx, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN));
   const LONG cy = std::min<LONG>(kWindowCy, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN));
   WinSetWindowPos(frame, NULLHANDLE, (WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) - cx) / 2,
@@ -281,13 +321,23 @@ void ShowHelpPage(HelpInstance& instance, PageRef page) {
   if (!instance.window) instance.window = CreateHelpWindow(instance);
   if (!instance.window) return;
   const HWND client = ClientWindow(instance.window);
-  Open(client, *ClientOf(client), page);
+  HelpClient& data = *ClientOf(client);
+  if (const HWND active = WinQueryActiveWindow(HWND_DESKTOP); active && active != instance.window) data.owner = active;
+  Open(client, data, page);
   WinSetWindowPos(instance.window, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
   WinSetFocus(HWND_DESKTOP, client);
 }
 
 void CloseHelpWindow(HelpInstance& instance) {
-  if (const HWND frame = std::exchange(instance.window, NULLHANDLE)) WinDestroyWindow(frame);
+  const HWND frame = std::exchange(instance.window, NULLHANDLE);
+  if (!frame) return;
+  const HelpClient* data = ClientOf(ClientWindow(frame));
+  const HWND owner = data ? data->owner : NULLHANDLE;
+  const HWND focus = WinQueryFocus(HWND_DESKTOP);
+  const bool hadKeys = !focus || IsDescendant(focus, frame);
+  WinDestroyWindow(frame);
+  if (hadKeys && owner && WinIsWindow(NULLHANDLE, owner) && WinIsWindowVisible(owner) && WinIsWindowEnabled(owner))
+    WinSetActiveWindow(HWND_DESKTOP, owner);
 }
 
 }  // namespace pm::helpmgr

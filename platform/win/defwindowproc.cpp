@@ -79,6 +79,9 @@ extern "C" MRESULT EXPENTRY WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, M
       // Escape and Tab for its controls this way).
       return window->owner && window->owner != kDesktopHwnd ? Send(window->owner, msg, mp1, mp2)
                                                             : MRFROMLONG(FALSE);
+    case WM_TRANSLATEACCEL:
+      // A window's keys are its frame's accelerators.
+      return IsTopLevel(window) || !window->parent ? MRFROMLONG(FALSE) : Send(window->parent, msg, mp1, mp2);
     case WM_BUTTON1DOWN:
     case WM_BUTTON2DOWN:
     case WM_BUTTON3DOWN:

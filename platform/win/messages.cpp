@@ -78,6 +78,13 @@ bool Retrieve(Queue* queue, QMSG& out, HWND hwndFilter, ULONG first, ULONG last,
   }
 }
 
+// A key on its way to the window with the focus is first offered as an
+// accelerator (WM_TRANSLATEACCEL, up the parents to the frame), which may
+// make it a command of its own.
+void TranslateAccelerator(QMSG& qmsg) {
+  if (qmsg.msg == WM_CHAR && qmsg.hwnd) Send(qmsg.hwnd, WM_TRANSLATEACCEL, &qmsg);
+}
+
 Queue* QueueOfWindow(HWND hwnd) {
   std::lock_guard guard(Windows().mutex());
   Window* window = Windows().Find(hwnd == HWND_DESKTOP ? kDesktopHwnd : hwnd);
@@ -150,6 +157,7 @@ BOOL APIENTRY WinGetMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst,
     else
       queue->wake.wait_until(lock, due, ready);
   }
+  TranslateAccelerator(*pqmsg);
   return pqmsg->msg != WM_QUIT;
 }
 
@@ -159,7 +167,10 @@ BOOL APIENTRY WinPeekMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst
     SetLastError(PMERR_NO_MSG_QUEUE);
     return FALSE;
   }
-  if (Retrieve(queue, *pqmsg, hwndFilter, msgFilterFirst, msgFilterLast, fl & PM_REMOVE)) return TRUE;
+  if (Retrieve(queue, *pqmsg, hwndFilter, msgFilterFirst, msgFilterLast, fl & PM_REMOVE)) {
+    if (fl & PM_REMOVE) TranslateAccelerator(*pqmsg);
+    return TRUE;
+  }
   SyncDisplay(queue);  // a program that polls is idle too
   return FALSE;
 }

@@ -148,6 +148,20 @@ void UpdateTree(const Window* window) {
     if (const Window* c = WindowOf(*it)) UpdateTree(c);
 }
 
+// Where updating a window has to begin: the highest ancestor that has
+// something to paint and draws over its children (no WS_CLIPCHILDREN), else
+// the window itself. Painted later, such an ancestor would cover what the
+// window had just painted, with nothing left to paint it again.
+const Window* FirstToUpdate(const Window* window) {
+  const Window* first = window;
+  for (const Window* w = window; !IsTop(w);) {
+    w = WindowOf(w->parent);
+    if (!w) break;
+    if (HasUpdate(w->hwnd) && !(w->style & WS_CLIPCHILDREN)) first = w;
+  }
+  return first;
+}
+
 }  // namespace
 
 bool TakePaintMessage(Queue* queue, QMSG& out, HWND hwndFilter, ULONG first, ULONG last) {
@@ -238,7 +252,7 @@ BOOL APIENTRY WinQueryUpdateRect(HWND hwnd, PRECTL prcl) {
 BOOL APIENTRY WinUpdateWindow(HWND hwnd) {
   const Window* window = WindowOf(hwnd);
   if (!window) return FALSE;
-  UpdateTree(window);
+  UpdateTree(FirstToUpdate(window));
   // On the screen at once, as PM's: a program that paints and then waits
   // (a passing state shown for a moment) is seen to.
   ShowNow(TopLevelOf(hwnd));

@@ -317,6 +317,54 @@ TEST_F(SettingsWindow, EnterOnTheSessionPageIsUndoAndEscapeClosesNothing) {
   EXPECT_THAT(seen_, ElementsAre("command 2", "command 553"));
 }
 
+// PM's frame keys with the focus on a control of a page (the Session page's
+// check box), through the input path: each does its frame command, and
+// Alt+F4 closes the window.
+TEST_F(SettingsWindow, TheFrameKeysWorkWithTheFocusOnAControlOfAPage) {
+  data_.pSessionPrf = nullptr;  // keys that went astray (Enter is Undo) must not switch Moltrax! on
+  // Alt with the key, then the arrows to the right and Enter when a
+  // keyboard move or size takes them, all typed before the window looks.
+  auto altF = [this](USHORT vk, int rights = 0) {
+    return Do([vk, rights] {
+      PmInputKey(KC_VIRTUALKEY | KC_ALT, 0, 0, vk);
+      PmInputKey(KC_VIRTUALKEY | KC_ALT | KC_KEYUP, 0, 0, vk);
+      for (int i = 0; i < rights; ++i) PmInputKey(KC_VIRTUALKEY, 0, 0, VK_RIGHT);
+      if (rights) PmInputKey(KC_VIRTUALKEY, 0, 0, VK_ENTER);
+    });
+  };
+  auto style = [this] { return WinQueryWindowULong(hwndFrame_, QWL_STYLE) & (WS_MINIMIZED | WS_MAXIMIZED); };
+  auto pos = [this] {
+    SWP swp;
+    WinQueryWindowPos(hwndFrame_, &swp);
+    return swp;
+  };
+  SWP was{};
+  std::vector<std::string> done;
+  auto note = [&](std::string what) { return Do([&done, what] { done.push_back(what); }); };
+  const Step keep = Do([&] { was = pos(); });
+  const Step focusInPage = Do([this] {
+    WinSetActiveWindow(HWND_DESKTOP, hwndFrame_);
+    WinSetFocus(HWND_DESKTOP, WinWindowFromID(Page(IDD_SESSION_PAGE), IDC_ACTIVATE));
+  });
+  std::vector<Step> steps{
+      [this] { return hwndFrame_ && WinIsWindowVisible(hwndFrame_); },
+      focusInPage,
+      altF(VK_F10), [&] { return style() == WS_MAXIMIZED; }, note("F10 maximised"),
+      altF(VK_F5), [&] { return style() == 0; }, note("F5 restored"),
+      keep, altF(VK_F7, 2), [&] { return pos().x > was.x; }, note("F7 moved"),
+      keep, altF(VK_F8, 2), [&] { return pos().cx > was.cx; }, note("F8 sized"),
+      altF(VK_F9), [&] { return style() == WS_MINIMIZED; }, note("F9 minimised"),
+      altF(VK_F5), [&] { return style() == 0; },
+      focusInPage,
+      altF(VK_F4)};
+  const size_t count = steps.size();
+  const ScriptRun run = RunSettingsScript(hab_, hmod_, &data_, &hwndFrame_, std::move(steps), kMostTicks);
+  EXPECT_TRUE(run.fRan);
+  EXPECT_FALSE(run.timedOut) << "Alt+F4 did not close the window";
+  EXPECT_EQ(run.stepsDone, count);
+  EXPECT_THAT(done, ElementsAre("F10 maximised", "F5 restored", "F7 moved", "F8 sized", "F9 minimised"));
+}
+
 // The check box loads the real hook host, which then answers a system box
 // in another program, and unloads it, the status line following; a load
 // and an unload from the command line show within a refresh, and what the

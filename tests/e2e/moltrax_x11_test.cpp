@@ -15,7 +15,12 @@
 #include <cstdio>
 #include <fstream>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -79,14 +84,18 @@ bool WaitUntilPublished(const std::string& text, bool fActive) {
 }
 
 // The settings file of the program directory, as the program reads and
-// writes it: the predefined profiles with their active states changed.
-void StoreActive(const ProgramDir& dir, ULONG fWinActive, ULONG fFsActive) {
+// writes it: predefined profiles with their active states changed.
+struct Activation {
+  ULONG ulPredefinedId;
+  ULONG fActive;
+};
+void StoreActive(const ProgramDir& dir, std::initializer_list<Activation> activations) {
   HAB hab = WinInitialize(0);
   ProfileData data{};
   data.hini = PrfOpenProfile(hab, Os2Path(dir / "MOLTRAX.INI").c_str());
   ASSERT_EQ(LoadProfileData(hab, &data, PD_ACTIONPRFLIST), NO_ERROR);
-  FindPredefinedActionPrf(data.pActionPrfList, PREDEFINED_WIN_CLOSE)->fActive = fWinActive;
-  FindPredefinedActionPrf(data.pActionPrfList, PREDEFINED_FS_CLOSE)->fActive = fFsActive;
+  for (const Activation& a : activations)
+    FindPredefinedActionPrf(data.pActionPrfList, a.ulPredefinedId)->fActive = a.fActive;
   EXPECT_EQ(SaveProfileData(hab, &data), NO_ERROR);
   DosFreeMem(data.pActionPrfList);
   WinTerminate(hab);
@@ -139,8 +148,9 @@ class NotebookOnX : public ::testing::Test {
   }
 
   // Loads Moltrax!, opens the settings notebook and makes it the active
-  // window by a click on its title bar; the notebook's window.
-  std::string Open() {
+  // window by a click on its title bar, which leaves the keys on its top
+  // tab (unless it is to stay inactive); the notebook's window.
+  std::string Open(bool activate = true) {
     moltrax_ = std::make_unique<LoadedMoltrax>(dir_, env_);
     if (!moltrax_->ok()) return {};
     return OpenNotebook();
@@ -149,7 +159,7 @@ class NotebookOnX : public ::testing::Test {
   std::string OpenNotebook() {
     program_ = std::make_unique<ChildProcess>(std::vector<std::string>{dir_ / "MOLTRAX"}, env_);
     const std::string settings = x_.WaitForWindow(kSettingsTitle);
-    if (settings.empty()) return {};
+    if (settings.empty() || !activate) return settings;
     const std::string titleBar = std::to_string(WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) / 2);
     if (!x_.Run({"xdotool", "mousemove", "--window", settings, "100", titleBar, "click", "1"})) return {};
     return x_.WaitForFocus(settings) ? settings : std::string();
@@ -178,7 +188,7 @@ class NotebookOnX : public ::testing::Test {
 // The "OS/2 fs close" profile is not active: the Test asks first, is told
 // Yes, and starts the four sessions, which the loaded hook lets close.
 TEST_F(NotebookOnX, TheTestFromTheMenuStartsTheSessionsAndEachClosesWithNoBoxLeft) {
-  StoreActive(dir_, 1, 0);
+  StoreActive(dir_, {{PREDEFINED_WIN_CLOSE, 1}, {PREDEFINED_FS_CLOSE, 0}});
   const std::string recordBefore = ReadFileText(TestRecordPath());
   const std::string settings = Open();
   ASSERT_FALSE(settings.empty());
@@ -396,6 +406,201 @@ TEST_F(NotebookOnX, AProfileMadeWithNewAndActivatedAnswersABoxAtOnce) {
   ASSERT_TRUE(x_.Run({"xdotool", "key", "Escape"}));
   EXPECT_EQ(next->Wait(), MBID_CANCEL);
 
+  ASSERT_TRUE(SendDeleteWindow(x_.display(), settings));
+  EXPECT_EQ(program_->Wait(std::chrono::seconds(20)), 0);
+}
+
+// Whether the notebook's page shows its texts: dark pixels on the page's
+// side of the window, below the title bar and above the page buttons (a
+// page drawn over by the notebook shows only its background there).
+bool PageDrawn(const Pixels& shot) {
+  for (int y = shot.cy / 8; y < shot.cy * 7 / 8; ++y)
+    for (int x = shot.cx / 16; x < shot.cx * 2 / 3; ++x)
+      if ((shot.At(x, y) & 0xC0C0C0) == 0) return true;
+  return false;
+}
+
+// The Session page's check box clicked with the mouse while the keys were
+// on the notebook's tab, and while the window was not the active one: it
+// unloads Moltrax!, and the page is still there to see once the program
+// has painted everything (it writes its idle screenshot).
+TEST_F(NotebookOnX, TheSessionPageStaysDrawnWhenItsCheckBoxIsClicked) {
+  const std::string idle = TestScratchPath() + "/idle.png";
+  env_.push_back("OS2_SCREENSHOT=" + idle);
+  for (const bool activate : {true, false}) {
+    SCOPED_TRACE(activate ? "the keys on the tab" : "the window inactive");
+    const std::string settings = Open(activate);
+    ASSERT_FALSE(settings.empty());
+    // The check box, at its place in the window as the notebook opens it.
+    ASSERT_TRUE(x_.Run({"xdotool", "mousemove", "--window", settings, "43", "209", "click", "1"}));
+    for (int attempt = 0; attempt < 400 && !ProcessesOf(dir_ / "MLTRXHK.BIN").empty(); ++attempt)
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    ASSERT_THAT(ProcessesOf(dir_ / "MLTRXHK.BIN"), ::testing::IsEmpty()) << "the click did not unload Moltrax!";
+    std::remove(idle.c_str());
+    for (int attempt = 0; attempt < 400 && !std::filesystem::exists(idle); ++attempt)
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    const std::optional<Pixels> shot = x_.Shoot(settings);
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(PageDrawn(*shot)) << "the page is blank";
+    ASSERT_TRUE(SendDeleteWindow(x_.display(), settings));
+    EXPECT_EQ(program_->Wait(std::chrono::seconds(20)), 0);
+    moltrax_.reset();
+  }
+}
+
+// The Defined list's line taken by a click and by the arrow key, while the
+// Active list holds the selection, is the one its menu acts on: Activate
+// activates it.
+TEST_F(NotebookOnX, ALineOfTheDefinedListTakenByAClickOrAKeyIsActivatedFromItsMenu) {
+  constexpr ULONG kShutdown = 0x802;  // the Defined list's only line
+  struct Case {
+    const char* how;
+    std::vector<std::string> take;  // xdotool's arguments, on the Actions page
+  };
+  // The line, at its place in the window as the notebook opens it.
+  const Case cases[] = {{"a click", {"mousemove", "--window", "", "80", "90", "click", "1"}},
+                        {"the arrow key", {"key", "Tab", "Down"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    StoreActive(dir_, {{kShutdown, 0}});
+    const std::string settings = Open();
+    ASSERT_FALSE(settings.empty());
+    ASSERT_TRUE(x_.Run({"xdotool", "key", "alt+Next"}));
+    std::vector<std::string> take{"xdotool"};
+    for (const std::string& arg : c.take) take.push_back(arg.empty() ? settings : arg);
+    ASSERT_TRUE(x_.Run(take));
+    ASSERT_TRUE(x_.Run({"xdotool", "key", "Return"}));
+    ASSERT_TRUE(WaitForMenu(settings)) << "the Defined list's menu did not open";
+    ASSERT_TRUE(x_.Run({"xdotool", "key", "a"}));  // ~Activate
+    ASSERT_TRUE(SendDeleteWindow(x_.display(), settings));
+    EXPECT_EQ(program_->Wait(std::chrono::seconds(20)), 0);
+    EXPECT_EQ(StoredActive(dir_, kShutdown), 1u);
+    moltrax_.reset();
+  }
+}
+
+// Where the server has a window, from xdotool's report.
+struct Geometry {
+  int x = 0, y = 0, cx = 0, cy = 0;
+};
+std::optional<Geometry> GeometryOf(XServer& x, const std::string& window) {
+  const std::optional<std::string> out = x.Run({"xdotool", "getwindowgeometry", "--shell", window});
+  if (!out) return std::nullopt;
+  Geometry g;
+  std::istringstream lines(*out);
+  for (std::string line; std::getline(lines, line);) {
+    std::sscanf(line.c_str(), "X=%d", &g.x);
+    std::sscanf(line.c_str(), "Y=%d", &g.y);
+    std::sscanf(line.c_str(), "WIDTH=%d", &g.cx);
+    std::sscanf(line.c_str(), "HEIGHT=%d", &g.cy);
+  }
+  return g;
+}
+
+// PM's frame keys typed with the focus on a control of a page (the Session
+// page's check box): each does its frame command; Alt+F4 ends the program.
+// (A minimised window stays shown on a server without a window manager, so
+// Alt+F9 is seen in the window's own state, by the in-process tests.)
+TEST_F(NotebookOnX, TheFrameKeysWorkWithTheFocusOnAControlOfAPage) {
+  const int cxScreen = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+  struct Case {
+    std::vector<std::string> keys;
+    std::function<bool(const Geometry& was, const Geometry& now)> done;
+  };
+  const Case cases[] = {
+      {{"alt+F10"}, [&](const Geometry&, const Geometry& now) { return now.cx == cxScreen; }},
+      {{"alt+F5"}, [&](const Geometry&, const Geometry& now) { return now.cx < cxScreen; }},
+      {{"alt+F7", "Right", "Right", "Return"}, [](const Geometry& was, const Geometry& now) { return now.x > was.x; }},
+      {{"alt+F8", "Right", "Right", "Return"},
+       [](const Geometry& was, const Geometry& now) { return now.cx > was.cx; }},
+  };
+  const std::string settings = Open();
+  ASSERT_FALSE(settings.empty());
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "Tab"}));  // into the page, on its check box
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys.front());
+    const std::optional<Geometry> was = GeometryOf(x_, settings);
+    ASSERT_TRUE(was);
+    std::vector<std::string> argv{"xdotool", "key"};
+    argv.insert(argv.end(), c.keys.begin(), c.keys.end());
+    ASSERT_TRUE(x_.Run(argv));
+    bool done = false;
+    for (int attempt = 0; attempt < 400 && !done; ++attempt) {
+      const std::optional<Geometry> now = GeometryOf(x_, settings);
+      done = now && c.done(*was, *now);
+      if (!done) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    EXPECT_TRUE(done);
+  }
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "alt+F4"}));
+  EXPECT_EQ(program_->Wait(std::chrono::seconds(20)), 0);
+}
+
+// F1 in the notebook opens the help window on the Session page's help, which
+// is longer than the window: a click under the thumb of its scroll bar pages
+// down; Alt with the buttons' letters turns to the contents, the index and
+// the keys help; Escape closes it, and the notebook has the keys again.
+TEST_F(NotebookOnX, TheHelpWindowScrollsByItsBarTakesItsMnemonicsAndGivesTheKeysBack) {
+  const std::string settings = Open();
+  ASSERT_FALSE(settings.empty());
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "F1"}));
+  const std::string help = x_.WaitForWindow("Moltrax! V2.0");
+  ASSERT_FALSE(help.empty());
+  ASSERT_TRUE(x_.WaitForFocus(help));
+  // What the window shows once two looks agree.
+  auto settled = [&] {
+    std::optional<Pixels> last = x_.Shoot(help);
+    for (int attempt = 0; attempt < 200; ++attempt) {
+      std::optional<Pixels> now = x_.Shoot(help);
+      if (now && last && now->rgb == last->rgb) return now;
+      last = std::move(now);
+    }
+    return std::optional<Pixels>();
+  };
+  // Whether what the window shows changes after the action.
+  auto changes = [&](const std::vector<std::string>& action) {
+    const std::optional<Pixels> before = settled();
+    if (!before || !x_.Run(action)) return false;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+      const std::optional<Pixels> now = x_.Shoot(help);
+      if (now && now->rgb != before->rgb) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return false;
+  };
+  const std::optional<Geometry> window = GeometryOf(x_, help);
+  ASSERT_TRUE(window);
+  // The bar is the client's right edge above the row of buttons (36 high);
+  // just above its bottom arrow, a square, the thumb is not.
+  const int border = WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER);
+  const int bar = WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL);
+  const std::string x = std::to_string(window->cx - border - bar / 2);
+  const std::string y = std::to_string(window->cy - border - 36 - bar - 3);
+  EXPECT_TRUE(changes({"xdotool", "mousemove", "--window", help, x, y, "click", "1"})) << "the bar did not scroll";
+  for (const char* key : {"alt+c", "alt+i", "alt+k"}) EXPECT_TRUE(changes({"xdotool", "key", key})) << key;
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "Escape"}));
+  EXPECT_TRUE(WaitUntilGone(x_, "Moltrax! V2.0", help));
+  EXPECT_TRUE(x_.WaitForFocus(settings)) << "the notebook has not the keys again";
+  ASSERT_TRUE(SendDeleteWindow(x_.display(), settings));
+  EXPECT_EQ(program_->Wait(std::chrono::seconds(20)), 0);
+}
+
+// Alt+A is the Actions tab's letter and the mnemonic of the Session page's
+// "activate Moltrax!": with the keys on the tabs it turns to the Actions
+// page (whose Defined list then opens its menu by Tab and Enter); with the
+// keys on a control of the Session page the page's own mnemonic wins, as
+// the page sees the key before the notebook: it unloads Moltrax!.
+TEST_F(NotebookOnX, AltAIsTheCheckBoxsOnTheSessionPageAndTheTabsOnTheTabs) {
+  const std::string settings = Open();
+  ASSERT_FALSE(settings.empty());
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "alt+a", "Tab", "Return"}));
+  ASSERT_TRUE(WaitForMenu(settings)) << "not turned to the Actions page";
+  EXPECT_THAT(ProcessesOf(dir_ / "MLTRXHK.BIN"), ::testing::Not(::testing::IsEmpty()));
+  // Back to the Session page, whose check box takes the keys.
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "Escape", "alt+s", "Tab", "alt+a"}));
+  for (int attempt = 0; attempt < 400 && !ProcessesOf(dir_ / "MLTRXHK.BIN").empty(); ++attempt)
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  EXPECT_THAT(ProcessesOf(dir_ / "MLTRXHK.BIN"), ::testing::IsEmpty()) << "the check box was not worked";
   ASSERT_TRUE(SendDeleteWindow(x_.display(), settings));
   EXPECT_EQ(program_->Wait(std::chrono::seconds(20)), 0);
 }

@@ -6,8 +6,42 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
+
+#include "test_env.h"
+
+namespace {
+
+uint32_t BigEndian(const std::string& data, size_t at) {
+  return uint32_t(uint8_t(data[at])) << 24 | uint32_t(uint8_t(data[at + 1])) << 16 |
+         uint32_t(uint8_t(data[at + 2])) << 8 | uint8_t(data[at + 3]);
+}
+
+std::optional<Pixels> ReadXwd(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (data.size() < 100) return std::nullopt;
+  const uint32_t headerSize = BigEndian(data, 0), cx = BigEndian(data, 16), cy = BigEndian(data, 20),
+                 byteOrder = BigEndian(data, 28), bpp = BigEndian(data, 44), stride = BigEndian(data, 48),
+                 colors = BigEndian(data, 76);
+  const size_t start = headerSize + size_t(colors) * 12;
+  if (bpp != 32 || data.size() < start + size_t(stride) * cy) return std::nullopt;
+  Pixels pixels{int(cx), int(cy), {}};
+  for (uint32_t y = 0; y < cy; ++y)
+    for (uint32_t x = 0; x < cx; ++x) {
+      const size_t at = start + size_t(y) * stride + x * 4;
+      const uint32_t v = byteOrder ? BigEndian(data, at)
+                                   : uint32_t(uint8_t(data[at])) | uint32_t(uint8_t(data[at + 1])) << 8 |
+                                         uint32_t(uint8_t(data[at + 2])) << 16;
+      pixels.rgb.push_back(v & 0xFFFFFF);
+    }
+  return pixels;
+}
+
+}  // namespace
 
 std::string ProgramPath(const std::string& name) {
   const char* path = std::getenv("PATH");
@@ -62,6 +96,12 @@ bool XServer::WaitForFocus(const std::string& window) {
 
 void XServer::Signal(int signal) {
   if (server_) server_->Kill(signal);
+}
+
+std::optional<Pixels> XServer::Shoot(const std::string& window) {
+  const std::string dump = TestScratchPath() + "/shot.xwd";
+  if (!Run({"xwd", "-silent", "-id", window, "-out", dump})) return std::nullopt;
+  return ReadXwd(dump);
 }
 
 void XServer::Kill() {

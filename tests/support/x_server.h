@@ -3,12 +3,20 @@
 // X tools (xdotool, xprop, xwd) run against it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "child_process.h"
+
+// A window's pixels as 0xRRGGBB, row by row from the top.
+struct Pixels {
+  int cx = 0, cy = 0;
+  std::vector<uint32_t> rgb;
+  uint32_t At(int x, int y) const { return rgb[size_t(y) * cx + x]; }
+};
 
 class XServer {
  public:
@@ -24,6 +32,9 @@ class XServer {
   std::string WaitForWindow(const std::string& title);
   // Waits until the window has the input focus; false when it never gets it.
   bool WaitForFocus(const std::string& window);
+  // What the server shows of the window (xwd's dump); nothing when the
+  // dump fails.
+  std::optional<Pixels> Shoot(const std::string& window);
   // The server goes away.
   void Kill();
   // Sends the server a signal: SIGSTOP makes a server that accepts

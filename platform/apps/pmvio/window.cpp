@@ -127,14 +127,13 @@ void ScrollView(HWND client, Session& session, int rows) {
   WinInvalidateRect(client, nullptr, FALSE);
 }
 
-// Keys the window keeps for itself: closing, the system menu, the
-// clipboard, scrolling back.
+// Keys the window keeps for itself: the system menu, the clipboard,
+// scrolling back (the frame's keys, Alt+F4 among them, are its frame's
+// accelerators).
 bool WindowKey(HWND client, Session& session, ULONG fs, USHORT vk) {
   if (!(fs & KC_VIRTUALKEY)) return false;
   const bool shift = fs & KC_SHIFT, ctrl = fs & KC_CTRL, alt = fs & KC_ALT;
-  if (vk == VK_F4 && alt) {
-    WinPostMsg(session.frame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
-  } else if (vk == VK_SPACE && alt && !ctrl && !shift) {
+  if (vk == VK_SPACE && alt && !ctrl && !shift) {
     WinPostMsg(session.frame, WM_SYSCOMMAND, MPFROMSHORT(SC_SYSMENU), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
   } else if (vk == VK_INSERT && shift && !ctrl) {
     Paste(client, session);

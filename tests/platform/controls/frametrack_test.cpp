@@ -122,8 +122,9 @@ TEST_F(FrameTrack, TheFrameKeysMinimiseMaximiseRestoreAndClose) {
   }
   MessageLog log(hab_, {WM_SYSCOMMAND, WM_CLOSE});
   Keys({{KC_ALT, VK_F4}});
-  EXPECT_THAT(log.Take(), ElementsAre("frame WM_SYSCOMMAND 0x8004", "client WM_CLOSE"))
-      << "the frame's WM_CLOSE is posted";
+  // The key is the frame's accelerator: its WM_SYSCOMMAND comes through the
+  // queue, and the frame's WM_CLOSE is posted.
+  EXPECT_THAT(log.Take(), ElementsAre("client WM_CLOSE"));
   Keys({{KC_CTRL, VK_F4}, {0, VK_F4}});  // not frame keys
   EXPECT_THAT(log.Take(), ElementsAre());
 }

@@ -601,38 +601,6 @@ TEST(Headless, ButtonGesturesTakeTheSamePath) {
 
 // ---- Screenshots ------------------------------------------------------------------------
 
-// An xwd dump's pixels as 0xRRGGBB, row by row.
-struct Pixels {
-  int cx = 0, cy = 0;
-  std::vector<uint32_t> rgb;
-};
-
-uint32_t BigEndian(const std::string& data, size_t at) {
-  return uint32_t(uint8_t(data[at])) << 24 | uint32_t(uint8_t(data[at + 1])) << 16 |
-         uint32_t(uint8_t(data[at + 2])) << 8 | uint8_t(data[at + 3]);
-}
-
-std::optional<Pixels> ReadXwd(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (data.size() < 100) return std::nullopt;
-  const uint32_t headerSize = BigEndian(data, 0), cx = BigEndian(data, 16), cy = BigEndian(data, 20),
-                 byteOrder = BigEndian(data, 28), bpp = BigEndian(data, 44), stride = BigEndian(data, 48),
-                 colors = BigEndian(data, 76);
-  const size_t start = headerSize + size_t(colors) * 12;
-  if (bpp != 32 || data.size() < start + size_t(stride) * cy) return std::nullopt;
-  Pixels pixels{int(cx), int(cy), {}};
-  for (uint32_t y = 0; y < cy; ++y)
-    for (uint32_t x = 0; x < cx; ++x) {
-      const size_t at = start + size_t(y) * stride + x * 4;
-      const uint32_t v = byteOrder ? BigEndian(data, at)
-                                   : uint32_t(uint8_t(data[at])) | uint32_t(uint8_t(data[at + 1])) << 8 |
-                                         uint32_t(uint8_t(data[at + 2])) << 16;
-      pixels.rgb.push_back(v & 0xFFFFFF);
-    }
-  return pixels;
-}
-
 std::optional<Pixels> ReadPng(const std::string& path) {
   cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
   std::optional<Pixels> pixels;
@@ -676,11 +644,9 @@ TEST_F(OnX, AScreenshotFromTheServerEqualsTheHeadlessRenderingPixelForPixel) {
   const std::string window = x_.WaitForWindow("Shot");
   ASSERT_TRUE(x_.WaitForFocus(window));
   // The server shows the image once the box has presented it after mapping.
-  const std::string dump = TestScratchPath() + "/x.xwd";
   std::optional<Pixels> shown;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    ASSERT_TRUE(x_.Run({"xwd", "-silent", "-id", window, "-out", dump}));
-    shown = ReadXwd(dump);
+    shown = x_.Shoot(window);
     if (shown && shown->rgb == headless->rgb) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
