@@ -127,6 +127,16 @@ MRESULT Create(HWND hwnd, const MCLBCDATA* pCData, const CREATESTRUCT* pcs) {
 
 // ---- Items -------------------------------------------------------------------------------
 
+// The row out of every column that took it: the key column and the columns
+// before the one that refused.
+void TakeRowBack(MclbInstance* pInst, const MclbColumn* pKey, const MclbColumn* pRefused, SHORT row) {
+  bool before = true;
+  for (MclbColumn* p = MclbFirstColumn(pInst); p; p = p->pNextColumn) {
+    before = before && p != pRefused;
+    if (before || p == pKey) WinSendMsg(p->hwndList, LM_DELETEITEM, MPFROMSHORT(row), nullptr);
+  }
+}
+
 // The key column's field goes in first, where the list box puts it; the
 // others follow at that row. A column that refuses its field takes the row
 // back out of every column, so that the columns never fall out of step.
@@ -148,8 +158,7 @@ MRESULT InsertItem(MclbInstance* pInst, MPARAM mp1, PCSZ pszText) {
       const SHORT got = static_cast<SHORT>(
           SHORT1FROMMR(WinSendMsg(p->hwndList, LM_INSERTITEM, MPFROMSHORT(row), MPFROMP(field.c_str()))));
       if (got == row) continue;
-      for (MclbColumn* q = MclbFirstColumn(pInst); q != p; q = q->pNextColumn)
-        WinSendMsg(q->hwndList, LM_DELETEITEM, MPFROMSHORT(row), nullptr);
+      TakeRowBack(pInst, pKey, p, row);
       return MRFROMSHORT(got < 0 ? got : LIT_ERROR);
     }
     return MRFROMSHORT(row);
@@ -163,9 +172,14 @@ MRESULT InsertMultiple(HWND hwnd, const LBOXINFO* pInfo, const PSZ* apsz) {
   const bool hide = WinIsWindowVisible(hwnd);
   if (hide) WinEnableWindowUpdate(hwnd, FALSE);
   MRESULT mr = MRFROMSHORT(0);
+  // At an index, each item goes behind the one before, as the list box
+  // puts them: the items keep their order.
+  SHORT at = static_cast<SHORT>(pInfo->lItemIndex);
   for (ULONG i = 0; i < pInfo->ulItemCount; ++i) {
-    mr = WinSendMsg(hwnd, LM_INSERTITEM, MPFROM2SHORT(pInfo->lItemIndex, pInfo->reserved2), MPFROMP(apsz[i]));
-    if (static_cast<SHORT>(SHORT1FROMMR(mr)) < 0) break;
+    mr = WinSendMsg(hwnd, LM_INSERTITEM, MPFROM2SHORT(at, pInfo->reserved2), MPFROMP(apsz[i]));
+    const SHORT row = static_cast<SHORT>(SHORT1FROMMR(mr));
+    if (row < 0) break;
+    if (at >= 0) at = row + 1;
   }
   if (hide) {
     WinEnableWindowUpdate(hwnd, TRUE);

@@ -82,25 +82,24 @@ constexpr OS2DLGITEM kActionsItems[] = {
 constexpr OS2DLGTEMPLATE kActionsPage = {kPageStyle, 0, "", 0, 0, 205, 190, 437, nullptr, OS2_ITEMS(kActionsItems)};
 
 // 576: the action profile dialog; its title is set by the program. Each
-// combo box is as tall as its field: its list drops down as a window of its
-// own, so no rectangle of the template reaches over the push buttons (a
-// combo box paints and takes the clicks of all of its rectangle). The title
-// bar takes the top of the frame, above the first label.
+// combo box's rectangle holds its field and the list dropped below it; the
+// combo box takes the clicks of its field only, so the push buttons under
+// its lower part take theirs.
 constexpr ULONG kComboBoxStyle = WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST;
 constexpr ULONG kEntryFieldStyle = WS_VISIBLE | WS_TABSTOP | ES_AUTOSCROLL | ES_MARGIN;
 constexpr OS2DLGITEM kProfileItems[] = {
-    {WC_STATIC, "Message text", WS_VISIBLE | SS_TEXT, 5, 70, 270, 8, 65535, nullptr, 0},
-    {WC_ENTRYFIELD, "", kEntryFieldStyle, 7, 58, 266, 8, 577, nullptr, 0},
-    {WC_STATIC, "Pushbutton", kText, 5, 42, 130, 8, 65535, nullptr, 0},
-    {WC_COMBOBOX, "", kComboBoxStyle, 5, 24, 130, 16, 578, nullptr, 0},
-    {WC_STATIC, "Action to take", kText, 140, 42, 130, 8, 65535, nullptr, 0},
-    {WC_COMBOBOX, "", kComboBoxStyle, 140, 24, 130, 16, 579, nullptr, 0},
+    {WC_STATIC, "Message text", WS_VISIBLE | SS_TEXT, 5, 66, 270, 8, 65535, nullptr, 0},
+    {WC_ENTRYFIELD, "", kEntryFieldStyle, 7, 53, 266, 8, 577, nullptr, 0},
+    {WC_STATIC, "Pushbutton", kText, 5, 38, 130, 8, 65535, nullptr, 0},
+    {WC_COMBOBOX, "", kComboBoxStyle, 5, 8, 130, 27, 578, nullptr, 0},
+    {WC_STATIC, "Action to take", kText, 140, 38, 130, 8, 65535, nullptr, 0},
+    {WC_COMBOBOX, "", kComboBoxStyle, 140, 8, 130, 27, 579, nullptr, 0},
     {WC_BUTTON, "~OK", kPushButton | BS_DEFAULT, 5, 4, 55, 14, 580, nullptr, 0},
     {WC_BUTTON, "~Cancel", kPushButton, 65, 4, 55, 14, 581, nullptr, 0},
     {WC_BUTTON, "Help", kPushButton, 125, 4, 55, 14, 582, nullptr, 0},
 };
 constexpr OS2DLGTEMPLATE kProfileDialog = {WS_VISIBLE | kPageStyle | FS_DLGBORDER, FCF_TITLEBAR | FCF_SYSMENU, "",
-                                           0, 0, 280, 92, 437, nullptr, OS2_ITEMS(kProfileItems)};
+                                           0, 0, 280, 80, 437, nullptr, OS2_ITEMS(kProfileItems)};
 
 }  // namespace
 

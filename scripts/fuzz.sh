@@ -11,9 +11,7 @@ helpSeconds=${2:-20}
 dir=build-fuzz
 
 scripts/install-deps.sh
-CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOLTRAX_FUZZ=ON \
-  -DMOLTRAX_TESTS=OFF -DMOLTRAX_BENCH=OFF >/dev/null
-cmake --build "$dir" -j"$(nproc)" --target profiledata_fuzz helplibrary_fuzz pmhlpc
+scripts/build.sh clang profiledata_fuzz helplibrary_fuzz pmhlpc
 
 # A scratch directory for this run: the settings files the target writes,
 # a private namespace of named objects and the inputs found new. The checked

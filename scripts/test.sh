@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with the sanitizers and runs every test,
-# then fuzzes the settings reader for a minute and the help library readers a little.
+# then fuzzes the settings reader for a minute and the help library readers a
+# little, and runs the settings window's tests once more in the clang build:
+# its address sanitizer also catches a record read by a window after the
+# record's scope ended.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh test
 (cd build-test && ctest --output-on-failure -j"$(nproc)" "$@")
 scripts/fuzz.sh 60
+scripts/build.sh clang settingswindow_test
+(cd build-fuzz && ctest --output-on-failure -j"$(nproc)" -R '^Settings(Window|Help)\.')

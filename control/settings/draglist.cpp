@@ -160,6 +160,24 @@ void Scroll(const DragListData* p) {
     WinPostMsg(p->hwndTarget, LM_SETTOPINDEX, MPFROMSHORT(sTop + 1), nullptr);
 }
 
+// The two lists of a drop do not repaint until it is done, on every way out.
+class UpdatesHeld {
+ public:
+  UpdatesHeld(HWND hwndSource, HWND hwndTarget) : hwndSource_(hwndSource), hwndTarget_(hwndTarget) {
+    WinEnableWindowUpdate(hwndSource_, FALSE);
+    WinEnableWindowUpdate(hwndTarget_, FALSE);
+  }
+  ~UpdatesHeld() {
+    WinEnableWindowUpdate(hwndSource_, TRUE);
+    WinEnableWindowUpdate(hwndTarget_, TRUE);
+  }
+  UpdatesHeld(const UpdatesHeld&) = delete;
+  UpdatesHeld& operator=(const UpdatesHeld&) = delete;
+
+ private:
+  HWND hwndSource_, hwndTarget_;
+};
+
 LONG InsertionIndex(USHORT usPosition, LONG lPoint) {
   switch (usPosition) {
     case DROPPOS_END: return LIT_END;
@@ -188,25 +206,25 @@ void Drop(HWND hwnd, PDRAGLISTDATA p, LONG y) {
   const MRESULT handle = WinSendMsg(hwnd, LM_QUERYITEMHANDLE, MPFROMSHORT(sDragged), nullptr);
   if (lPoint > lTargetLast) lPoint = LIT_END;
 
-  WinEnableWindowUpdate(hwnd, FALSE);
-  WinEnableWindowUpdate(hwndTarget, FALSE);
-  LONG lNew = LIT_NONE;
-  if (usOperation != DROP_REMOVE) {
-    const LONG lAt = InsertionIndex(p->usPosition, lPoint);
-    lNew = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(hwndTarget, LM_INSERTITEM, MPFROMSHORT(lAt), text.data())));
-    WinSendMsg(hwndTarget, LM_SETITEMHANDLE, MPFROMSHORT(lNew), handle);
+  {
+    const UpdatesHeld held(hwnd, hwndTarget);
+    LONG lNew = LIT_NONE;
+    if (usOperation != DROP_REMOVE) {
+      const LONG lAt = InsertionIndex(p->usPosition, lPoint);
+      lNew = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(hwndTarget, LM_INSERTITEM, MPFROMSHORT(lAt), text.data())));
+      if (lNew < 0) return;  // the target has no room: the line stays where it was, and nobody is told
+      WinSendMsg(hwndTarget, LM_SETITEMHANDLE, MPFROMSHORT(lNew), handle);
+    }
+    if (usOperation == DROP_MOVE && !same) Notify(hwnd, DLN_MOVEDOUT, hwndTarget);
+    if (usOperation == DROP_REMOVE) Notify(hwnd, DLN_REMOVED, hwndTarget);
+    if (usOperation == DROP_MOVE || usOperation == DROP_REMOVE) {
+      // A line inserted before it within this list has moved the dragged one.
+      const SHORT sDeleted = Selection(hwnd);
+      WinSendMsg(hwnd, LM_DELETEITEM, MPFROMSHORT(sDeleted), nullptr);
+      if (usOperation == DROP_MOVE && same && lNew > sDeleted) --lNew;
+    }
+    if (usOperation != DROP_REMOVE) SelectOnly(hwndTarget, lNew);
   }
-  if (usOperation == DROP_MOVE && !same) Notify(hwnd, DLN_MOVEDOUT, hwndTarget);
-  if (usOperation == DROP_REMOVE) Notify(hwnd, DLN_REMOVED, hwndTarget);
-  if (usOperation == DROP_MOVE || usOperation == DROP_REMOVE) {
-    // A line inserted before it within this list has moved the dragged one.
-    const SHORT sDeleted = Selection(hwnd);
-    WinSendMsg(hwnd, LM_DELETEITEM, MPFROMSHORT(sDeleted), nullptr);
-    if (usOperation == DROP_MOVE && same && lNew > sDeleted) --lNew;
-  }
-  if (usOperation != DROP_REMOVE) SelectOnly(hwndTarget, lNew);
-  WinEnableWindowUpdate(hwnd, TRUE);
-  WinEnableWindowUpdate(hwndTarget, TRUE);
 
   if (usOperation == DROP_MOVE) Notify(hwndTarget, same ? DLN_MOVEDWITHIN : DLN_MOVEDIN, hwnd);
   if (usOperation == DROP_COPY) Notify(hwndTarget, DLN_COPIED, hwnd);

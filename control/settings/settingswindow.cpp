@@ -282,6 +282,11 @@ HWND InsertSettingsPage(HWND hwndNotebook, HMODULE hmodResource, ULONG ulDialogI
 BOOL RunSettingsWindow(HAB hab, PQMSG pqmsg, HMODULE hmodResource, ProfileData* pData, HWND* phwndFrame) {
   CHAR szTitle[64];
   LoadResText(RESTEXT_STRING, hab, hmodResource, IDS_SETTINGS_TITLE, szTitle, sizeof szTitle);
+  // The records the windows read up to their end (the frame's WM_DESTROY
+  // last): declared before the windows' guard, they outlive it.
+  SettingsWndData wndData{0, 0, 0, hmodResource, NULLHANDLE, pData};
+  PageData sessionData{0, 0, NULLHANDLE, hmodResource, 0, pData};
+  PageData actionsData = sessionData;
   SettingsWindows windows;
   FRAMECDATA fcd{sizeof(FRAMECDATA), kSettingsFrameFlags, 0, kProgramIconId};
   windows.hwndFrame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, szTitle, 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 0, &fcd,
@@ -292,7 +297,6 @@ BOOL RunSettingsWindow(HAB hab, PQMSG pqmsg, HMODULE hmodResource, ProfileData* 
   const HWND hwndNotebook = WinCreateWindow(windows.hwndFrame, WC_NOTEBOOK, "", kNotebookStyle, 0, 0, 0, 0,
                                             windows.hwndFrame, HWND_BOTTOM, FID_CLIENT, nullptr, nullptr);
   if (!hwndNotebook) return FALSE;
-  SettingsWndData wndData{0, 0, 0, hmodResource, NULLHANDLE, pData};
   WinSendMsg(windows.hwndFrame, WMU_SETWNDDATA, MPFROMP(&wndData), nullptr);
 
   for (USHORT region : {BKA_BACKGROUNDPAGECOLORINDEX, BKA_BACKGROUNDMAJORCOLORINDEX, BKA_BACKGROUNDMINORCOLORINDEX})
@@ -301,13 +305,16 @@ BOOL RunSettingsWindow(HAB hab, PQMSG pqmsg, HMODULE hmodResource, ProfileData* 
   WinSendMsg(hwndNotebook, BKM_SETDIMENSIONS, MPFROM2SHORT(kPageButtonSize, kPageButtonSize),
              MPFROMSHORT(BKA_PAGEBUTTON));
 
-  PageData sessionData{0, 0, windows.hwndFrame, hmodResource, 0, pData};
+  sessionData.hwndSettings = actionsData.hwndSettings = windows.hwndFrame;
   windows.hwndSessionPage = InsertSettingsPage(hwndNotebook, hmodResource, IDD_SESSION_PAGE, kSessionTabText, 0,
                                                SessionPageProc, &sessionData);
-  PageData actionsData{0, 0, windows.hwndFrame, hmodResource, 0, pData};
   windows.hwndActionsPage = InsertSettingsPage(hwndNotebook, hmodResource, IDD_ACTIONS_PAGE, kActionsTabText, 0,
                                                ActionsPageProc, &actionsData);
-  if (!windows.hwndSessionPage || !windows.hwndActionsPage) return FALSE;
+  if (!windows.hwndSessionPage || !windows.hwndActionsPage) {
+    // A window that never opened has no position to leave in the settings.
+    WinSetWindowPtr(windows.hwndFrame, QWL_USER, nullptr);
+    return FALSE;
+  }
 
   const std::string library = std::string("MLTRX") + pData->szLanguage + ".HLP";
   windows.hwndHelp = InitSettingsHelp(hab, windows.hwndFrame, NULLHANDLE, kHelpTableId, kHelpWindowTitle,

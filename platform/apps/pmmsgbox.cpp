@@ -35,6 +35,7 @@
 #include <utility>
 
 #include "os2.h"
+#include "pmsession.h"
 
 namespace {
 
@@ -180,24 +181,6 @@ std::optional<std::string> LoadLibraryString(HAB hab, const char* spec) {
   if (cch <= 0) return std::nullopt;
   return std::string(text, static_cast<size_t>(cch));
 }
-
-// The anchor block and queue of the program, released on every way out.
-class PmSession {
- public:
-  PmSession() : hab_(WinInitialize(0)), hmq_(hab_ ? WinCreateMsgQueue(hab_, 0) : NULLHANDLE) {}
-  ~PmSession() {
-    if (hmq_) WinDestroyMsgQueue(hmq_);
-    if (hab_) WinTerminate(hab_);
-  }
-  PmSession(const PmSession&) = delete;
-  PmSession& operator=(const PmSession&) = delete;
-  bool ok() const { return hmq_ != NULLHANDLE; }
-  HAB hab() const { return hab_; }
-
- private:
-  HAB hab_;
-  HMQ hmq_;
-};
 
 }  // namespace
 

@@ -25,6 +25,7 @@
 #include <string_view>
 
 #include "os2.h"
+#include "pmsession.h"
 #include "pmvio/window.h"
 
 namespace {
@@ -123,24 +124,6 @@ class CloseOnSignal {
   static inline std::mutex lock_;
   static inline HWND frame_ = NULLHANDLE;
   static inline bool requested_ = false;
-};
-
-// The anchor block and queue of the program, released on every way out.
-class PmSession {
- public:
-  PmSession() : hab_(WinInitialize(0)), hmq_(hab_ ? WinCreateMsgQueue(hab_, 0) : NULLHANDLE) {}
-  ~PmSession() {
-    if (hmq_) WinDestroyMsgQueue(hmq_);
-    if (hab_) WinTerminate(hab_);
-  }
-  PmSession(const PmSession&) = delete;
-  PmSession& operator=(const PmSession&) = delete;
-  bool ok() const { return hmq_ != NULLHANDLE; }
-  HAB hab() const { return hab_; }
-
- private:
-  HAB hab_;
-  HMQ hmq_;
 };
 
 }  // namespace

@@ -13,7 +13,9 @@
 // CBN_ENTER for Enter on the showing list.
 //
 // The combo box's own height is that of the field and the list together, as
-// a dialog template gives it: the list drops down at least that far.
+// a dialog template gives it: the list drops down at least that far. Below
+// its field the combo box is not there for the pointer (WM_HITTEST) nor
+// paints, so that the windows under that part show and take their clicks.
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -257,12 +259,13 @@ MRESULT Message(HWND hwnd, ComboBoxData& data, ULONG msg, MPARAM mp1, MPARAM mp2
     case WM_BUTTON1DOWN:
     case WM_BUTTON1DBLCLK: {
       WinDefWindowProc(hwnd, WM_BUTTON1DOWN, mp1, mp2);  // activates the frame
-      const LONG y = static_cast<SHORT>(SHORT2FROMMP(mp1));
-      if (y < ComboFieldRect(hwnd).yBottom) return MRFROMLONG(TRUE);  // below the field: nothing of ours
       WinSetFocus(HWND_DESKTOP, hwnd);
       ShowList(hwnd, data);
       return MRFROMLONG(TRUE);
     }
+    case WM_HITTEST:
+      return MRFROMSHORT(static_cast<SHORT>(SHORT2FROMMP(mp1)) < ComboFieldRect(hwnd).yBottom ? HT_TRANSPARENT
+                                                                                              : HT_NORMAL);
     case WM_CHAR:
       return Char(hwnd, data, mp1, mp2);
     case WM_SETFOCUS:

@@ -1,8 +1,8 @@
 // The look of a drop-down list: a sunken field showing the selected row's
 // text (in the highlight colours while the combo box has the focus) and a
 // raised button with a downward arrow at its right. Below the field the
-// combo box shows its parent's background: the list drops down over it as
-// a popup of its own.
+// combo box paints nothing: that part shows the windows under it, and the
+// list drops down over it as a popup of its own.
 #include <algorithm>
 #include <string>
 
@@ -40,8 +40,6 @@ void DrawArrow(HPS hps, const RECTL& button, LONG color) {
 void PaintComboBox(HWND hwnd, const ComboBoxData& data) {
   Paint paint(hwnd);
   const HPS hps = paint.hps();
-  RECTL all = paint.rect();
-  WinFillRect(hps, &all, SYSCLR_DIALOGBACKGROUND);
   const RECTL field = ComboFieldRect(hwnd);
   const RECTL button = ComboButtonRect(hwnd);
   RECTL inner{field.xLeft, field.yBottom, button.xLeft, field.yTop};

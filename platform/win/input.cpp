@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 #include "../help/helprequest.h"
 #include "pm.h"
@@ -189,19 +190,38 @@ bool RawKey(ULONG fs, UCHAR scan, USHORT ch, USHORT vk) {
 
 namespace {
 
-// The window that pointer input at a point goes to: the capture, else the
-// window under it (in top, when the display names the top-level window).
-// The window under the pointer, whichever window holds the capture.
+// The window that takes the pointer's input at a point of hwnd's (in its
+// coordinates): the topmost visible child there, its own children first,
+// unless WM_HITTEST says it lets the input through to the window below.
+// NULLHANDLE when hwnd and all of its children there let it through.
+HWND HitWindow(HWND hwnd, POINTL at) {
+  const Window* window = WindowOf(hwnd);
+  if (!window) return NULLHANDLE;
+  const std::vector<HWND> children = window->children;  // top first; a hit test may change them
+  for (HWND child : children) {
+    const Window* c = WindowOf(child);
+    if (!c || !(c->style & WS_VISIBLE) || at.x < c->x || at.y < c->y || at.x >= c->x + c->cx ||
+        at.y >= c->y + c->cy)
+      continue;
+    if (const HWND hit = HitWindow(child, POINTL{at.x - c->x, at.y - c->y})) return hit;
+  }
+  if (hwnd == kDesktopHwnd) return NULLHANDLE;
+  const LONG answer = static_cast<SHORT>(SHORT1FROMMR(Send(hwnd, WM_HITTEST, MPFROM2SHORT(at.x, at.y))));
+  return answer == HT_TRANSPARENT ? NULLHANDLE : hwnd;
+}
+
+// The window under the pointer, whichever window holds the capture (in
+// top, when the display names the top-level window).
 HWND WindowUnder(HWND top, POINTL desktop) {
   HWND under = NULLHANDLE;
   if (top) {
     const Window* window = WindowOf(top);
     if (!window) return NULLHANDLE;
-    POINTL inTop{desktop.x - window->x, desktop.y - window->y};
-    under = WinWindowFromPoint(top, &inTop, TRUE);
+    if (desktop.x >= window->x && desktop.y >= window->y && desktop.x < window->x + window->cx &&
+        desktop.y < window->y + window->cy)
+      under = HitWindow(top, POINTL{desktop.x - window->x, desktop.y - window->y});
   }
-  if (!under) under = WinWindowFromPoint(HWND_DESKTOP, &desktop, TRUE);
-  return under == kDesktopHwnd ? NULLHANDLE : under;
+  return under ? under : HitWindow(kDesktopHwnd, desktop);
 }
 
 // Outside every window of the process with a button held, the pointer

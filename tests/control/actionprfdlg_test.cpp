@@ -13,12 +13,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "actionprflist.h"
 #include "actionprfwalk.h"
+#include "child_process.h"
 #include "drag_gesture.h"
 #include "list_bytes.h"
 #include "os2.h"
@@ -29,6 +32,7 @@
 #include "settings/actionspage.h"
 #include "settings/settingswindow.h"
 #include "test_env.h"
+#include "x_server.h"
 
 namespace {
 
@@ -86,12 +90,14 @@ Step Key(USHORT vk, ULONG fs = 0) {
     PmInputKey(KC_VIRTUALKEY | KC_KEYUP | fs, 0, 0, vk);
   };
 }
-// A click at the centre of a control of the dialog.
+// A click on the middle of a control; on a drop-down list, whose
+// rectangle holds the list dropped below its field, on the field.
 Step Click(USHORT id) {
   return [id] {
     SWP swp;
     WinQueryWindowPos(WinWindowFromID(g_dialog, id), &swp);
-    POINTL at{swp.x + swp.cx / 2, swp.y + swp.cy / 2};
+    const bool dropDown = id == IDC_PRF_BUTTON || id == IDC_PRF_ACTION;
+    POINTL at{swp.x + swp.cx / 2, dropDown ? swp.y + swp.cy - 6 : swp.y + swp.cy / 2};
     WinMapWindowPoints(g_dialog, HWND_DESKTOP, &at, 1);
     PmInputMouse(WM_BUTTON1DOWN, at.x, at.y);
     PmInputMouse(WM_BUTTON1UP, at.x, at.y);
@@ -716,6 +722,35 @@ TEST_F(ActionPrfDialog, ItHasTheProgramsIconWithOrWithoutData) {
   HPOINTER icon = NULLHANDLE;
   Command(IDM_NEW, {[&] { icon = LONGFROMMR(WinSendMsg(g_dialog, WM_QUERYICON, nullptr, nullptr)); }, kEscape});
   EXPECT_NE(icon, HPOINTER{NULLHANDLE});
+}
+
+// On an X server, with its own input: a drop-down list takes the clicks of
+// its field, and the push button under the lower part of a list's
+// rectangle (where the list drops down) takes its own.
+TEST(ActionPrfDialogOnX, TheDropDownListsTakeTheClicksOfTheirFieldsOnly) {
+  XServer x;
+  if (!x.ok()) GTEST_SKIP() << "Xvfb cannot be started";
+  ChildProcess dialog({BinPath("actionprfdlg_child"), Os2Path(BinPath("MLTRXENG.DLL"))}, x.Env());
+  std::map<std::string, std::pair<std::string, std::string>> at;
+  for (int i = 0; i < 3; ++i) {
+    const std::optional<std::string> line = dialog.ReadLine();
+    ASSERT_TRUE(line);
+    std::istringstream fields(*line);
+    std::string id, px, py;
+    ASSERT_TRUE(fields >> id >> px >> py) << *line;
+    at[id] = {px, py};
+  }
+  ASSERT_FALSE(x.WaitForWindow("ProfileOnX").empty());
+  auto click = [&](const std::string& id) {
+    return x.Run({"xdotool", "mousemove", at[id].first, at[id].second, "click", "1"}).has_value();
+  };
+  for (const std::string id : {"578", "579"}) {
+    ASSERT_TRUE(click(id));
+    EXPECT_EQ(dialog.ReadLine(), "showlist " + id);
+    ASSERT_TRUE(x.Run({"xdotool", "key", "Escape"}));  // the list goes up again
+  }
+  ASSERT_TRUE(click("580"));
+  EXPECT_EQ(dialog.ReadLine(), "dismissed 580");
 }
 
 }  // namespace

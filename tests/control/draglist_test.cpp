@@ -411,6 +411,24 @@ TEST_F(DragList, OnlyALineIsDraggedAndOnlyASelectedOneDropped) {
   EXPECT_EQ(Pointer(), kArrow);
 }
 
+// A target with no room left refuses the line: it stays in its list,
+// selected, and neither owner hears of a move.
+TEST_F(DragList, ALineTheTargetHasNoRoomForStaysWhereItWas) {
+  Fill(a_, {"a0", "a1"});
+  std::vector<PSZ> full(32767, const_cast<PSZ>("b"));  // as many lines as a list box holds
+  LBOXINFO info{LIT_END, static_cast<ULONG>(full.size()), 0, 0};
+  WinSendMsg(b_, LM_INSERTMULTITEMS, MPFROMP(&info), MPFROMP(full.data()));
+  auto count = [](HWND hwnd) -> size_t { return SHORT1FROMMR(WinSendMsg(hwnd, LM_QUERYITEMCOUNT, nullptr, nullptr)); };
+  ASSERT_EQ(count(b_), full.size());
+  g_grants = {{{kListB, kListA}, Grant(DROP_MOVE, DROPPOS_POINTER)}};
+  Drag(At(a_, 1, 0.5), {At(b_, 0, 0.5)});
+  EXPECT_EQ(Lines(a_), (std::vector<std::string>{"a0", "a1*"}));
+  ExpectHandlesFollowTheLines(a_, "the source");
+  EXPECT_EQ(count(b_), full.size());
+  EXPECT_THAT(g_notes, IsEmpty());
+  EXPECT_EQ(Pointer(), kArrow);
+}
+
 // On an X server, with its own input: a line pressed with button 3 (PM's
 // button 2) in the Defined list of the Actions page and released over the
 // Active list activates its profile.

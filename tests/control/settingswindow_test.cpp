@@ -275,6 +275,19 @@ TEST_F(SettingsWindow, AStoredPositionIsUsedOnlyWhenItIsSane) {
   }
 }
 
+// A window whose pages cannot be made never opened: the position stored
+// before stays for the next run.
+TEST_F(SettingsWindow, AWindowWithoutItsPagesLeavesTheStoredPositionAlone) {
+  const HMODULE hmodNoPages = WinLoadLibrary(hab_, "PMVIOP");  // a library without the pages' dialogs
+  ASSERT_NE(hmodNoPages, NULLHANDLE);
+  const SWP stored{0, 300, 400, 10, 10, 0, 0, 0, 0};
+  data_.swpSettings = stored;
+  QMSG qmsg;
+  EXPECT_FALSE(RunSettingsWindow(hab_, &qmsg, hmodNoPages, &data_, nullptr));
+  EXPECT_EQ(PosOf(data_.swpSettings), PosOf(stored));
+  WinDeleteLibrary(hab_, hmodNoPages);
+}
+
 // Leaving a page lets it commit first; a page that refuses is kept.
 TEST_F(SettingsWindow, PageTurnsApplyThePageLeftWhichMayRefuse) {
   static PFNWP actionsProc;

@@ -323,13 +323,48 @@ TEST_F(Mclb, InsertionByKeyColumnKeepsRowsTogether) {
   EXPECT_EQ(WinSendMsg(mclb, LM_QUERYITEMHANDLE, MPFROMSHORT(1), nullptr), &record);  // moved up with its row
 }
 
+// Whichever column refuses, before or behind the key column, no column keeps the row.
 TEST_F(Mclb, AColumnThatRefusesItsFieldTakesTheRowBackEverywhere) {
-  const HWND mclb = Make(kActionsStyle);
-  Fill(mclb, 2);
-  WinSendMsg(Column(mclb, 3), LM_DELETEITEM, MPFROMSHORT(1), nullptr);  // column 3 can no longer take row 2
-  EXPECT_EQ(Send(mclb, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP("z\x7Fz\x7Fz")), LIT_ERROR);
-  EXPECT_EQ(Send(Column(mclb, 1), LM_QUERYITEMCOUNT), 2);
-  EXPECT_EQ(Send(Column(mclb, 2), LM_QUERYITEMCOUNT), 2);
+  struct Case {
+    USHORT key, refusing;
+  };
+  for (const Case& c : {Case{1, 3}, Case{2, 1}, Case{3, 2}, Case{3, 1}}) {
+    const HWND mclb = Make(kActionsStyle);
+    Fill(mclb, 2);
+    WinSendMsg(Column(mclb, c.refusing), LM_DELETEITEM, MPFROMSHORT(1), nullptr);  // it can no longer take row 2
+    EXPECT_EQ(Send(mclb, LM_INSERTITEM, MPFROM2SHORT(LIT_END, c.key), MPFROMP("z\x7Fz\x7Fz")), LIT_ERROR);
+    for (USHORT k = 1; k <= 3; ++k)
+      EXPECT_EQ(Send(Column(mclb, k), LM_QUERYITEMCOUNT), k == c.refusing ? 1 : 2)
+          << "key " << c.key << ", refusing " << c.refusing << ", column " << k;
+    WinDestroyWindow(mclb);
+  }
+}
+
+// Several items go in as the list box puts them: at an index in their
+// order, at the end appended, sorted each in its place.
+TEST_F(Mclb, SeveralItemsGoInAsTheListBoxPutsThem) {
+  const char* texts[] = {"n", "m", "o"};
+  for (LONG index : {LONG{0}, LONG{1}, LONG{LIT_END}, LONG{LIT_SORTASCENDING}}) {
+    const HWND mclb = Make(kActionsStyle);
+    const HWND list = WinCreateWindow(owner_, WC_LISTBOX, "", 0, 0, 0, 100, 100, owner_, HWND_TOP, 1, nullptr, nullptr);
+    for (HWND hwnd : {mclb, list})
+      for (const char* row : {"a", "p"}) WinSendMsg(hwnd, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(row));
+    LBOXINFO info{index, 3, 0, 0};
+    WinSendMsg(mclb, LM_INSERTMULTITEMS, &info, texts);
+    WinSendMsg(list, LM_INSERTMULTITEMS, &info, texts);
+    std::vector<std::string> inMclb, inList;
+    for (SHORT row = 0; row < 5; ++row) {
+      inMclb.push_back(Cell(mclb, 1, row));
+      char buffer[16] = "";
+      WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(row, sizeof buffer), buffer);
+      inList.push_back(buffer);
+    }
+    EXPECT_EQ(inMclb, inList) << "index " << index;
+    EXPECT_EQ(Send(mclb, LM_QUERYITEMCOUNT), 5) << "index " << index;
+    EXPECT_EQ(Send(list, LM_QUERYITEMCOUNT), 5) << "index " << index;
+    WinDestroyWindow(mclb);
+    WinDestroyWindow(list);
+  }
 }
 
 TEST_F(Mclb, SingleSelectionInStepWithOneNotification) {

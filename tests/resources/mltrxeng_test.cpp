@@ -2,11 +2,11 @@
 // library, byte for byte in code page 437.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <vector>
 #include <string>
-#include <utility>
 
 #include "os2.h"
 #include "test_env.h"
@@ -223,20 +223,31 @@ TEST_F(ResourceLibrary, HoldsTheDialogTemplates) {
     EXPECT_TRUE(WinQueryWindowULong(combo, QWL_STYLE) & CBS_DROPDOWNLIST);
     EXPECT_EQ(SHORT1FROMMR(WinSendMsg(combo, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP("OK"))), 0);
   }
-  // No two windows of the action profile dialog share a pel, the title bar
-  // included: a window paints and takes the clicks of its whole rectangle.
-  std::vector<std::pair<USHORT, SWP>> placed;
+  // No pel of the action profile dialog takes the clicks of two windows
+  // that take clicks (the labels take none), the title bar included: a
+  // combo box's rectangle holds its dropped list, and below its field it
+  // lets the clicks through to the windows under it.
+  std::vector<SWP> placed;
   for (HWND h = WinQueryWindow(profile, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT)) {
     SWP swp;
     WinQueryWindowPos(h, &swp);
     const USHORT id = WinQueryWindowUShort(h, QWS_ID);
-    if (id != FID_SYSMENU) placed.emplace_back(id, swp);  // the system menu sits within the title bar
+    if (id != FID_SYSMENU && id != 65535) placed.push_back(swp);  // the system menu sits within the title bar
   }
+  auto takesClicks = [](const SWP& swp, LONG x, LONG y) {  // (x, y) of the dialog
+    return SHORT(SHORT1FROMMR(WinSendMsg(swp.hwnd, WM_HITTEST, MPFROM2SHORT(x - swp.x, y - swp.y), nullptr))) !=
+           HT_TRANSPARENT;
+  };
   for (size_t i = 0; i < placed.size(); ++i)
     for (size_t j = i + 1; j < placed.size(); ++j) {
-      const SWP &a = placed[i].second, &b = placed[j].second;
-      EXPECT_FALSE(a.x < b.x + b.cx && b.x < a.x + a.cx && a.y < b.y + b.cy && b.y < a.y + a.cy)
-          << placed[i].first << " and " << placed[j].first;
+      const SWP &a = placed[i], &b = placed[j];
+      const LONG left = std::max(a.x, b.x), right = std::min(a.x + a.cx, b.x + b.cx);
+      const LONG bottom = std::max(a.y, b.y), top = std::min(a.y + a.cy, b.y + b.cy);
+      if (left >= right || bottom >= top) continue;
+      // What lets clicks through does so below a line: the shared part's top row tells.
+      for (LONG x : {left, right - 1})
+        EXPECT_FALSE(takesClicks(a, x, top - 1) && takesClicks(b, x, top - 1))
+            << WinQueryWindowUShort(a.hwnd, QWS_ID) << " and " << WinQueryWindowUShort(b.hwnd, QWS_ID);
     }
   for (HWND dialog : {frame, session, actions, profile}) WinDestroyWindow(dialog);
   WinDestroyMsgQueue(hmq);

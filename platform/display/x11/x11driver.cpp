@@ -4,6 +4,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/XTest.h>
 #include <X11/extensions/Xrandr.h>
 #include <cairo.h>
 #include <sys/ipc.h>
@@ -147,7 +148,8 @@ X11Driver::X11Driver(Display* display, Events* events)
   int major, minor;
   Bool pixmaps;
   shm_ = XShmQueryVersion(display_, &major, &minor, &pixmaps) && !std::getenv("OS2_X11_NOSHM");
-  int error;
+  int event, error;
+  xtest_ = XTestQueryExtension(display_, &event, &error, &major, &minor);
   if (XRRQueryExtension(display_, &randrEvent_, &error))
     XRRSelectInput(display_, root_, RRScreenChangeNotifyMask);
   else
@@ -342,10 +344,29 @@ void X11Driver::DestroyWindow(HWND top) {
   std::lock_guard guard(lock_);
   auto it = windows_.find(top);
   if (it == windows_.end()) return;
+  ReleaseKeysPressedIn(it->second.xid);
   XDestroyWindow(display_, it->second.xid);
   Forget(it);
   if (wantFocus_ == top) wantFocus_ = NULLHANDLE;
   XFlush(display_);
+}
+
+// The keys still down that went down in a window that goes: an X client
+// that pressed one through XTEST may now never release it. xdotool, for
+// one, sends the release of a key it pressed into a window to that window
+// once the window has lost the focus, which fails when the window is gone;
+// the server would then take the client's next press of that key for none,
+// and the next box would never see it. A key held on the keyboard itself is
+// not the XTEST keyboard's: the server leaves it down.
+void X11Driver::ReleaseKeysPressedIn(::Window xid) {
+  for (auto it = keysDown_.begin(); it != keysDown_.end();) {
+    if (it->second != xid) {
+      ++it;
+      continue;
+    }
+    if (xtest_) XTestFakeKeyEvent(display_, it->first, False, CurrentTime);
+    it = keysDown_.erase(it);
+  }
 }
 
 void X11Driver::Forget(std::map<HWND, TopWindow>::iterator it) {
@@ -777,20 +798,21 @@ void X11Driver::Key(const XKeyEvent& event, bool down) {
   KeySym sym;
   std::u32string text;
   HWND hwnd;
+  bool wasDown;
   {
     std::lock_guard guard(lock_);
     TopWindow* window;
     if (!Find(event.window, &hwnd, &window)) return;
     sym = LookUp(down ? window->ic : nullptr, copy, &text);  // a release has no text of an input method
-  }
-  // Key code 0 is text from the input method: no key of its own goes down.
-  if (!down && keysTaken_.erase(event.keycode) && !keysDown_.count(event.keycode)) return;
-  const bool wasDown = keysDown_.count(event.keycode) > 0;
-  if (down && event.keycode) {
-    keysDown_.insert(event.keycode);
-    keysTaken_.erase(event.keycode);
-  } else if (!down) {
-    keysDown_.erase(event.keycode);
+    // Key code 0 is text from the input method: no key of its own goes down.
+    if (!down && keysTaken_.erase(event.keycode) && !keysDown_.count(event.keycode)) return;
+    wasDown = keysDown_.count(event.keycode) > 0;
+    if (down && event.keycode) {
+      keysDown_[event.keycode] = event.window;
+      keysTaken_.erase(event.keycode);
+    } else if (!down) {
+      keysDown_.erase(event.keycode);
+    }
   }
   Event key{Event::Type::kKey, hwnd};
   key.fs = KeyState(event.state) | (down ? 0 : KC_KEYUP) | (wasDown ? KC_PREVDOWN : 0);

@@ -70,6 +70,7 @@ class X11Driver final : public Driver {
   void OpenInputMethod();
   XIC CreateInputContext(::Window xid);
   void Forget(std::map<HWND, TopWindow>::iterator it);  // requires lock_
+  void ReleaseKeysPressedIn(::Window xid);  // requires lock_
   void Button(const XButtonEvent& event, bool down);
   void Motion(XMotionEvent event);
   void Mapped(::Window xid, bool mapped);
@@ -94,6 +95,7 @@ class X11Driver final : public Driver {
   const Atoms& atoms_;
   GC gc_;
   bool shm_ = false;
+  bool xtest_ = false;  // the server fakes input for its clients (XTEST)
   int randrEvent_ = -1;
   XIM im_ = nullptr;  // the input method, when one could be opened
   ::Window selectionWindow_ = 0;  // owns our selections and receives the others'
@@ -110,9 +112,11 @@ class X11Driver final : public Driver {
   bool arrivedDone_ = false;
   std::condition_variable arrivedWake_;
 
-  // Reader thread only: the keys down, for KC_PREVDOWN, and those whose
-  // press the input method took, whose release then goes nowhere either.
-  std::set<unsigned> keysDown_, keysTaken_;
+  // The keys down, for KC_PREVDOWN, each with the window it went down in.
+  std::map<unsigned, ::Window> keysDown_;
+  // Reader thread only: the keys whose press the input method took, whose
+  // release then goes nowhere either.
+  std::set<unsigned> keysTaken_;
 };
 
 }  // namespace display::x11

@@ -201,7 +201,7 @@ typedef struct _FRAMECDATA {
 #define WM_ADJUSTWINDOWPOS 0x0008
 #define WM_SETWINDOWPARAMS 0x000A
 #define WM_QUERYWINDOWPARAMS 0x000B
-#define WM_HITTEST 0x000C
+#define WM_HITTEST 0x000C  // mp1 = the pointer in the window's coordinates; answer HT_*
 #define WM_ACTIVATE 0x000D
 #define WM_SETFOCUS 0x000F
 #define WM_SETSELECTION 0x0010
@@ -252,6 +252,11 @@ typedef struct _FRAMECDATA {
 #define WM_BEGINSELECT 0x0427
 #define WM_ENDSELECT 0x0428
 #define WM_USER 0x1000
+
+// WM_HITTEST answers: the window takes the pointer's input at that point,
+// or lets it through to the window below it.
+#define HT_NORMAL 0
+#define HT_TRANSPARENT (-1)
 
 // WM_FOCUSCHANGE flags (high word of mp2)
 #define FC_NOSETFOCUS 0x0001

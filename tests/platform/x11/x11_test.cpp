@@ -99,17 +99,27 @@ TEST_F(OnX, EnterEndsABoxWithItsDefaultButton) {
 
 // One program's boxes one after the other, each ended by Return: a Return
 // whose release the ended box never saw is no longer held for the next one.
+// Typed to the focus, or to the box's window by its id: then xdotool sends
+// the release to that window once it has lost the focus, which fails when
+// the box is gone, and the press it made through XTEST is left held in the
+// server for the next box.
 TEST_F(OnX, ReturnEndsEveryBoxOfAProgramInTurn) {
-  ChildProcess boxes({BinPath("x11_boxes_child"), "3"}, x_.Env());
-  for (int box = 0; box < 3; ++box) {
-    SCOPED_TRACE(box);
-    const std::string window = x_.WaitForWindow("InTurn" + std::to_string(box));
-    ASSERT_FALSE(window.empty());
-    ASSERT_TRUE(x_.WaitForFocus(window));
-    ASSERT_TRUE(x_.Run({"xdotool", "key", "Return"}));
-    EXPECT_EQ(boxes.ReadLine(), std::to_string(MBID_OK));
+  for (const bool toWindow : {false, true}) {
+    SCOPED_TRACE(toWindow ? "to the window" : "to the focus");
+    ChildProcess boxes({BinPath("x11_boxes_child"), "3"}, x_.Env());
+    for (int box = 0; box < 3; ++box) {
+      SCOPED_TRACE(box);
+      const std::string window = x_.WaitForWindow("InTurn" + std::to_string(box));
+      ASSERT_FALSE(window.empty());
+      ASSERT_TRUE(x_.WaitForFocus(window));
+      if (toWindow)
+        x_.Run({"xdotool", "key", "--delay", "400", "--window", window, "Return"});  // the release fails: the box is gone
+      else
+        ASSERT_TRUE(x_.Run({"xdotool", "key", "Return"}));
+      EXPECT_EQ(boxes.ReadLine(), std::to_string(MBID_OK));
+    }
+    EXPECT_EQ(boxes.Wait(), 0);
   }
-  EXPECT_EQ(boxes.Wait(), 0);
 }
 
 TEST_F(OnX, TheWindowManagersCloseEndsABoxAsCancelWherePmWould) {
