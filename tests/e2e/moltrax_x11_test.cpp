@@ -153,10 +153,10 @@ class NotebookOnX : public ::testing::Test {
   std::string Open(bool activate = true) {
     moltrax_ = std::make_unique<LoadedMoltrax>(dir_, env_);
     if (!moltrax_->ok()) return {};
-    return OpenNotebook();
+    return OpenNotebook(activate);
   }
   // The same with Moltrax! as it is.
-  std::string OpenNotebook() {
+  std::string OpenNotebook(bool activate = true) {
     program_ = std::make_unique<ChildProcess>(std::vector<std::string>{dir_ / "MOLTRAX"}, env_);
     const std::string settings = x_.WaitForWindow(kSettingsTitle);
     if (settings.empty() || !activate) return settings;
