@@ -11,6 +11,7 @@
 // control of the Session page, the Actions page or the action profile dialog
 // has a panel of its own, so a help request anywhere in one of them leads to
 // the window's extended help.
+#include <array>
 #include <iterator>
 
 #include "os2.h"
@@ -54,149 +55,50 @@ constexpr const char* kProgramIconRows[] = {
     "o###############################",
 };
 
-// The status icons: a traffic light on black, the lit lamps bright, the
-// others dark.
-constexpr const char* kNotActiveRows[] = {
-    "################################",
-    "#########dddddddddddddd#########",
-    "#########ddddd#rr#ddddd#########",
-    "#########ddddrrrrrrdddd#########",
-    "#########ddd#rrrrrr#ddd#########",
-    "#########dddrrrrrrrrddd#########",
-    "#########dddrrrrrrrrddd#########",
-    "#########ddd#rrrrrr#ddd#########",
-    "#########ddddrrrrrrdddd#########",
-    "#########ddddd#rr#ddddd#########",
-    "#########dddddddddddddd#########",
-    "#########dddddddddddddd#########",
-    "#########ddddd#YY#ddddd#########",
-    "#########ddddYYYYYYdddd#########",
-    "#########ddd#YYYYYY#ddd#########",
-    "#########dddYYYYYYYYddd#########",
-    "#########dddYYYYYYYYddd#########",
-    "#########ddd#YYYYYY#ddd#########",
-    "#########ddddYYYYYYdddd#########",
-    "#########ddddd#YY#ddddd#########",
-    "#########dddddddddddddd#########",
-    "#########dddddddddddddd#########",
-    "#########ddddd#GG#ddddd#########",
-    "#########ddddGGGGGGdddd#########",
-    "#########ddd#GGGGGG#ddd#########",
-    "#########dddGGGGGGGGddd#########",
-    "#########dddGGGGGGGGddd#########",
-    "#########ddd#GGGGGG#ddd#########",
-    "#########ddddGGGGGGdddd#########",
-    "#########ddddd#GG#ddddd#########",
-    "#########dddddddddddddd#########",
-    "################################",
-};
+// The status icons: a traffic light on black, its lit lamps bright (small
+// letters), the others dark (capitals).
+constexpr int kIconSize = 32;
+using IconRows = std::array<std::array<char, kIconSize + 1>, kIconSize>;
 
-constexpr const char* kActivatingRows[] = {
-    "################################",
-    "#########dddddddddddddd#########",
-    "#########ddddd#rr#ddddd#########",
-    "#########ddddrrrrrrdddd#########",
-    "#########ddd#rrrrrr#ddd#########",
-    "#########dddrrrrrrrrddd#########",
-    "#########dddrrrrrrrrddd#########",
-    "#########ddd#rrrrrr#ddd#########",
-    "#########ddddrrrrrrdddd#########",
-    "#########ddddd#rr#ddddd#########",
-    "#########dddddddddddddd#########",
-    "#########dddddddddddddd#########",
-    "#########ddddd#yy#ddddd#########",
-    "#########ddddyyyyyydddd#########",
-    "#########ddd#yyyyyy#ddd#########",
-    "#########dddyyyyyyyyddd#########",
-    "#########dddyyyyyyyyddd#########",
-    "#########ddd#yyyyyy#ddd#########",
-    "#########ddddyyyyyydddd#########",
-    "#########ddddd#yy#ddddd#########",
-    "#########dddddddddddddd#########",
-    "#########dddddddddddddd#########",
-    "#########ddddd#GG#ddddd#########",
-    "#########ddddGGGGGGdddd#########",
-    "#########ddd#GGGGGG#ddd#########",
-    "#########dddGGGGGGGGddd#########",
-    "#########dddGGGGGGGGddd#########",
-    "#########ddd#GGGGGG#ddd#########",
-    "#########ddddGGGGGGdddd#########",
-    "#########ddddd#GG#ddddd#########",
-    "#########dddddddddddddd#########",
-    "################################",
+// A lamp's eight rows, in the colour letter c.
+constexpr const char* kLampRows[] = {
+    "#########ddddd#cc#ddddd#########", "#########ddddccccccdddd#########", "#########ddd#cccccc#ddd#########",
+    "#########dddccccccccddd#########", "#########dddccccccccddd#########", "#########ddd#cccccc#ddd#########",
+    "#########ddddccccccdddd#########", "#########ddddd#cc#ddddd#########",
 };
+constexpr const char kCaseRow[] = "#########dddddddddddddd#########";
+constexpr const char kBlackRow[] = "################################";
 
-constexpr const char* kActiveRows[] = {
-    "################################",
-    "#########dddddddddddddd#########",
-    "#########ddddd#RR#ddddd#########",
-    "#########ddddRRRRRRdddd#########",
-    "#########ddd#RRRRRR#ddd#########",
-    "#########dddRRRRRRRRddd#########",
-    "#########dddRRRRRRRRddd#########",
-    "#########ddd#RRRRRR#ddd#########",
-    "#########ddddRRRRRRdddd#########",
-    "#########ddddd#RR#ddddd#########",
-    "#########dddddddddddddd#########",
-    "#########dddddddddddddd#########",
-    "#########ddddd#YY#ddddd#########",
-    "#########ddddYYYYYYdddd#########",
-    "#########ddd#YYYYYY#ddd#########",
-    "#########dddYYYYYYYYddd#########",
-    "#########dddYYYYYYYYddd#########",
-    "#########ddd#YYYYYY#ddd#########",
-    "#########ddddYYYYYYdddd#########",
-    "#########ddddd#YY#ddddd#########",
-    "#########dddddddddddddd#########",
-    "#########dddddddddddddd#########",
-    "#########ddddd#gg#ddddd#########",
-    "#########ddddggggggdddd#########",
-    "#########ddd#gggggg#ddd#########",
-    "#########dddggggggggddd#########",
-    "#########dddggggggggddd#########",
-    "#########ddd#gggggg#ddd#########",
-    "#########ddddggggggdddd#########",
-    "#########ddddd#gg#ddddd#########",
-    "#########dddddddddddddd#########",
-    "################################",
-};
+// The case between two black rows, the lamps from the top at rows 2, 12 and
+// 22, a row of the case between them.
+constexpr IconRows TrafficLight(bool fRed, bool fYellow, bool fGreen) {
+  IconRows rows{};
+  const auto put = [&rows](int row, const char* text, char colour) {
+    for (int i = 0; i < kIconSize; ++i) rows[row][i] = text[i] == 'c' ? colour : text[i];
+  };
+  for (int row = 0; row < kIconSize; ++row) put(row, row == 0 || row == kIconSize - 1 ? kBlackRow : kCaseRow, 0);
+  const char lamps[] = {fRed ? 'r' : 'R', fYellow ? 'y' : 'Y', fGreen ? 'g' : 'G'};
+  for (int lamp = 0; lamp < 3; ++lamp)
+    for (int row = 0; row < 8; ++row) put(2 + 10 * lamp + row, kLampRows[row], lamps[lamp]);
+  return rows;
+}
 
-constexpr const char* kDeactivatingRows[] = {
-    "################################",
-    "#########dddddddddddddd#########",
-    "#########ddddd#RR#ddddd#########",
-    "#########ddddRRRRRRdddd#########",
-    "#########ddd#RRRRRR#ddd#########",
-    "#########dddRRRRRRRRddd#########",
-    "#########dddRRRRRRRRddd#########",
-    "#########ddd#RRRRRR#ddd#########",
-    "#########ddddRRRRRRdddd#########",
-    "#########ddddd#RR#ddddd#########",
-    "#########dddddddddddddd#########",
-    "#########dddddddddddddd#########",
-    "#########ddddd#yy#ddddd#########",
-    "#########ddddyyyyyydddd#########",
-    "#########ddd#yyyyyy#ddd#########",
-    "#########dddyyyyyyyyddd#########",
-    "#########dddyyyyyyyyddd#########",
-    "#########ddd#yyyyyy#ddd#########",
-    "#########ddddyyyyyydddd#########",
-    "#########ddddd#yy#ddddd#########",
-    "#########dddddddddddddd#########",
-    "#########dddddddddddddd#########",
-    "#########ddddd#GG#ddddd#########",
-    "#########ddddGGGGGGdddd#########",
-    "#########ddd#GGGGGG#ddd#########",
-    "#########dddGGGGGGGGddd#########",
-    "#########dddGGGGGGGGddd#########",
-    "#########ddd#GGGGGG#ddd#########",
-    "#########ddddGGGGGGdddd#########",
-    "#########ddddd#GG#ddddd#########",
-    "#########dddddddddddddd#########",
-    "################################",
-};
+template <const IconRows& kRows>
+constexpr std::array<const char*, kIconSize> RowsOf() {
+  std::array<const char*, kIconSize> pointers{};
+  for (int row = 0; row < kIconSize; ++row) pointers[row] = kRows[row].data();
+  return pointers;
+}
 
-// A move: a black arrow pointing left, out of a small white box.
+constexpr IconRows kNotActiveArt = TrafficLight(true, false, false);
+constexpr IconRows kActivatingArt = TrafficLight(true, true, false);
+constexpr IconRows kActiveArt = TrafficLight(false, false, true);
+constexpr IconRows kDeactivatingArt = TrafficLight(false, true, false);
+constexpr auto kNotActiveRows = RowsOf<kNotActiveArt>();
+constexpr auto kActivatingRows = RowsOf<kActivatingArt>();
+constexpr auto kActiveRows = RowsOf<kActiveArt>();
+constexpr auto kDeactivatingRows = RowsOf<kDeactivatingArt>();
+
 constexpr const char* kDragMoveRows[] = {
     "",
     "",
@@ -383,10 +285,10 @@ constexpr const char* kDragRemoveRows[] = {
 };
 
 constexpr OS2POINTERART kProgramIcon = {32, 32, 15, 16, kProgramIconRows, std::size(kProgramIconRows)};
-constexpr OS2POINTERART kNotActive = {32, 32, 15, 16, kNotActiveRows, std::size(kNotActiveRows)};
-constexpr OS2POINTERART kActivating = {32, 32, 15, 16, kActivatingRows, std::size(kActivatingRows)};
-constexpr OS2POINTERART kActive = {32, 32, 15, 16, kActiveRows, std::size(kActiveRows)};
-constexpr OS2POINTERART kDeactivating = {32, 32, 15, 16, kDeactivatingRows, std::size(kDeactivatingRows)};
+constexpr OS2POINTERART kNotActive = {32, 32, 15, 16, kNotActiveRows.data(), kNotActiveRows.size()};
+constexpr OS2POINTERART kActivating = {32, 32, 15, 16, kActivatingRows.data(), kActivatingRows.size()};
+constexpr OS2POINTERART kActive = {32, 32, 15, 16, kActiveRows.data(), kActiveRows.size()};
+constexpr OS2POINTERART kDeactivating = {32, 32, 15, 16, kDeactivatingRows.data(), kDeactivatingRows.size()};
 constexpr OS2POINTERART kDragMove = {32, 32, 0, 16, kDragMoveRows, std::size(kDragMoveRows)};
 constexpr OS2POINTERART kDragCopy = {32, 32, 0, 16, kDragCopyRows, std::size(kDragCopyRows)};
 constexpr OS2POINTERART kDragRefused = {32, 32, 0, 16, kDragRefusedRows, std::size(kDragRefusedRows)};
