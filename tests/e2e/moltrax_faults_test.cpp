@@ -12,7 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -221,7 +223,8 @@ TEST(MoltraxFaults, ASaveOnAFullDiskIsAFailureOfTheRun) {
   ProgramDir dir;
   EndHosts endHosts{dir};
   const std::string full = home.drive() + "/OS2";
-  ASSERT_EQ(mount("tmpfs", full.c_str(), "tmpfs", 0, "size=16k,mode=0755"), 0) << strerror(errno);
+  if (mount("tmpfs", full.c_str(), "tmpfs", 0, "size=16k,mode=0755") != 0)
+    GTEST_SKIP() << "no small file system can be mounted here: " << strerror(errno);
   struct Unmount {
     ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
     std::string path;
