@@ -125,7 +125,8 @@ Entry ReadEntry(const toml::node& node) {
   } else {
     const std::string_view label = RequireString(*pTable, entry.ulLine, "predefined");
     const std::optional<ULONG> id = IdOfLabel(label);
-    if (!id) throw Failure{LineOf(*pTable->get("predefined")), "no predefined profile is labelled " + std::string(label)};
+    if (!id)
+      throw Failure{LineOf(*pTable->get("predefined")), "no predefined profile is labelled " + std::string(label)};
     entry.ulPredefinedId = *id;
   }
   const std::string_view button = RequireString(*pTable, entry.ulLine, "button");

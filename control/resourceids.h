@@ -30,6 +30,7 @@
 #define IDM_NOT_EXPORTED 0x340        // standard output cannot be written (error %u)
 #define IDM_IMPORTED 0x341            // %u profile(s) added, %u changed
 #define IDM_NOT_IMPORTED 0x342        // the file's error %s; nothing changed
+#define IDM_SYSTEM_PRFS_BAD 0x343     // the administrator's profile file %s is not used
 #define IDM_TEST_TITLE 0x314          // title of the test's boxes
 #define IDM_TEST_SESSION_TITLE 0x315  // a test session's title, its name appended
 #define IDM_TEST_QUESTION 0x333

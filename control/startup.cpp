@@ -347,6 +347,19 @@ void TellDamagedList(Run& run) {
   }
 }
 
+// A bad administrator's profile file is told by the run that made the
+// user's first list without it: on standard error, and behind the result
+// when a box shows it.
+void TellSystemProfilesBad(Run& run) {
+  if (!run.data.szSystemPrfError[0]) return;
+  CHAR szFormat[CCH_MESSAGE], szText[CCH_MESSAGE];
+  run.Message(IDM_SYSTEM_PRFS_BAD, szFormat);
+  FillMessage(szFormat, {run.data.szSystemPrfError}, szText, sizeof szText);
+  WriteToStandardError(szText);
+  if (!programState.fNoResultMessage && !programState.fBatch)
+    run.AppendText(IDM_SYSTEM_PRFS_BAD, {run.data.szSystemPrfError});
+}
+
 // The settings are written before the result is shown, so that a save that
 // fails (a full disk) is part of the result: a run that did what it was
 // asked but could not record it has not succeeded, in batch mode neither,
@@ -459,6 +472,7 @@ int RunMoltrax(int argc, char* argv[]) {
   const bool fEndedBySignal = RunEndedBySignal() && !run.fSettings;
   if (fEndedBySignal) programState.fNoResultMessage = TRUE;
   TellDamagedList(run);
+  TellSystemProfilesBad(run);
   if (run.hab) SaveSettings(run, fEndedBySignal);
   if (!programState.fNoResultMessage) ShowResultMessage(run.rc, run.szTitle, run.szText);
   // A signal may also come while the result box waits: it ends the box and

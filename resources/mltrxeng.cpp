@@ -246,6 +246,7 @@ OS2_RESOURCES(
     OS2_MESSAGE(832, "The action profiles cannot be written to standard output (error %u)."),
     OS2_MESSAGE(833, "%u action profile(s) were added, %u profile(s) took the file's settings."),
     OS2_MESSAGE(834, "The action profile file cannot be imported:\r%s\rNothing was changed."),
+    OS2_MESSAGE(835, "The administrator's action profiles are not used:\r%s"),
 
     OS2_RESOURCE(RT_MENU, 592, kDefinedMenu),
     OS2_RESOURCE(RT_MENU, 608, kActiveMenu),

@@ -2,6 +2,7 @@
 // and input, on the real executables, with real files and a real hook host.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -29,17 +30,22 @@ class MoltraxProfileFile : public ::testing::Test {
 
   // MOLTRAX in dir with args, its standard input read from a file holding
   // input, its output and error kept in files.
-  Piped Moltrax(const ProgramDir& dir, const std::vector<std::string>& args, const std::string& input = "") {
+  Piped Moltrax(const ProgramDir& dir, const std::vector<std::string>& args, const std::string& input = "",
+                const std::vector<std::string>& env = {}) {
     const std::string in = scratch_.path() + "/in", out = scratch_.path() + "/out", err = scratch_.path() + "/err";
     std::ofstream(in, std::ios::binary) << input;
     std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$0\" \"$@\" <\"$IN\" >\"$OUT\" 2>\"$ERR\"",
                                      dir / "MOLTRAX"};
     argv.insert(argv.end(), args.begin(), args.end());
-    ChildProcess run(argv, {"IN=" + in, "OUT=" + out, "ERR=" + err});
+    std::vector<std::string> runEnv = {"IN=" + in, "OUT=" + out, "ERR=" + err};
+    runEnv.insert(runEnv.end(), env.begin(), env.end());
+    ChildProcess run(argv, runEnv);
     const int exitCode = run.Wait(std::chrono::seconds(90)).value_or(-1);
     return {exitCode, ReadFileText(out), ReadFileText(err)};
   }
-  Piped Export(const ProgramDir& dir) { return Moltrax(dir, {"/Export", "/Batch", "/Quiet"}); }
+  Piped Export(const ProgramDir& dir, const std::vector<std::string>& env = {}) {
+    return Moltrax(dir, {"/Export", "/Batch", "/Quiet"}, "", env);
+  }
   Piped Import(const ProgramDir& dir, const std::string& text) {
     return Moltrax(dir, {"/IMport", "/Batch", "/Quiet"}, text);
   }
@@ -139,6 +145,31 @@ TEST_F(MoltraxProfileFile, AnImportReachesALoadedMoltraxAtOnce) {
   ASSERT_EQ(Import(dir_, Profile("Format the disk?", "No", "press", true)).exitCode, 0);
   ChildProcess box({BinPath("pmmsgbox"), "--text", "Format the disk?", "--buttons", "yesno"});
   EXPECT_EQ(box.Wait(std::chrono::seconds(10)), MBID_NO);
+}
+
+// The administrator's file is the first moltrax/profiles.toml along
+// XDG_CONFIG_DIRS: a fresh user's first list has its profiles behind the
+// predefined ones; a bad one is told once and left out.
+TEST_F(MoltraxProfileFile, AFreshUserGetsTheAdministratorsProfiles) {
+  const std::string none = scratch_.path() + "/none", admin = scratch_.path() + "/admin";
+  std::filesystem::create_directories(admin + "/moltrax");
+  const std::vector<std::string> env = {"XDG_CONFIG_DIRS=" + none + ":relative:" + admin};
+  const auto write = [&](const std::string& text) { std::ofstream(admin + "/moltrax/profiles.toml") << text; };
+
+  write(Profile("Empty the trash?", "Yes", "press", true));
+  const Piped fresh = Export(dir_, env);
+  ASSERT_EQ(fresh.exitCode, 0) << fresh.err;
+  EXPECT_EQ(TextsOf(fresh.out), std::vector<std::string>{"Empty the trash?"});
+  EXPECT_EQ(fresh.err, "");
+
+  ProgramDir other({"MOLTRAX", "MLTRXENG.DLL", "MLTRXHK.BIN", "MLTRXDLL.DLL"}, "other");
+  write(Profile("Empty the trash?", "Sometimes", "press", true));
+  const Piped bad = Export(other, env);
+  ASSERT_EQ(bad.exitCode, 0);
+  EXPECT_EQ(TextsOf(bad.out), std::vector<std::string>{}) << "the predefined profiles alone";
+  EXPECT_EQ(bad.err, "The administrator's action profiles are not used:\n" + admin +
+                         "/moltrax/profiles.toml: line 3: unknown button Sometimes\n");
+  EXPECT_EQ(Export(other, env).err, "") << "told once";
 }
 
 }  // namespace
