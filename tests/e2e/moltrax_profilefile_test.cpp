@@ -139,12 +139,17 @@ TEST_F(MoltraxProfileFile, AFileWithAnErrorChangesNothing) {
   }
 }
 
-// With Moltrax! loaded, an imported active profile answers its box at once.
+// With Moltrax! loaded, an imported active profile answers its box at once,
+// and after a new load too.
 TEST_F(MoltraxProfileFile, AnImportReachesALoadedMoltraxAtOnce) {
   ASSERT_EQ(Moltrax(dir_, {"/Load", "/Batch", "/Quiet"}).exitCode, 0);
   ASSERT_EQ(Import(dir_, Profile("Format the disk?", "No", "press", true)).exitCode, 0);
-  ChildProcess box({BinPath("pmmsgbox"), "--text", "Format the disk?", "--buttons", "yesno"});
-  EXPECT_EQ(box.Wait(std::chrono::seconds(10)), MBID_NO);
+  const std::vector<std::string> box = {BinPath("pmmsgbox"), "--text", "Format the disk?", "--buttons", "yesno"};
+  EXPECT_EQ(ChildProcess(box).Wait(std::chrono::seconds(10)), MBID_NO);
+  // The profile was stored too: the next load answers with it.
+  ASSERT_EQ(Moltrax(dir_, {"/Unload", "/Batch", "/Quiet"}).exitCode, 0);
+  ASSERT_EQ(Moltrax(dir_, {"/Load", "/Batch", "/Quiet"}).exitCode, 0);
+  EXPECT_EQ(ChildProcess(box).Wait(std::chrono::seconds(10)), MBID_NO);
 }
 
 // The administrator's file is the first moltrax/profiles.toml along
