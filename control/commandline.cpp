@@ -20,6 +20,9 @@ constexpr Keyword kKeywords[] = {
     {"ACTIVATE", &ProgramState::fLoad, false},    {"DEACTIVATE", &ProgramState::fUnload, true},
     {"BATCH", &ProgramState::fBatch, false},      {"QUIET", &ProgramState::fQuiet, false},
     {"?", &ProgramState::fHelp, false},           {"HELP", &ProgramState::fHelp, false},
+    // Later keywords come behind, so that every beginning keeps its meaning:
+    // /I is still INITIALIZE, /IM is IMPORT.
+    {"EXPORT", &ProgramState::fExport, false},    {"IMPORT", &ProgramState::fImport, false},
 };
 
 const Keyword* FindKeyword(const char* pszRest) {

@@ -17,6 +17,7 @@ enum class ExitStatus : int {
   kNoResourceLibrary = 13,
   kNamedObjectsUnusable = 14,  // the named objects cannot be created or opened
   kSettingsNotSaved = 15,      // the settings could not be written (a full disk, ...)
+  kProfileFileFailed = 16,     // /Import: the file has an error; /Export: standard output cannot be written
   kHostNotStarted = 20,        // MLTRXHK.BIN missing or not executable
   kHostSilent = 21,            // the hook host did not report within 60 s
   kLoadUnderWay = 22,          // another load is starting the hook host

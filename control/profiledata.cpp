@@ -9,6 +9,7 @@
 #include "actionprflist.h"
 #include "actionprfwalk.h"
 #include "predefined.h"
+#include "systemprofiles.h"
 
 namespace {
 
@@ -129,7 +130,8 @@ APIRET ReadActionPrfList(HAB hab, ProfileData* pData) {
   ULONG cbValue = 0;
   // The builder's result is the window manager's error as it was: asking
   // again would read an error that the first query already cleared.
-  if (!PrfQueryProfileSize(pData->hini, kApp, "ActionPrfList", &cbValue)) return CreatePredefinedActionPrfs(hab, pData);
+  if (!PrfQueryProfileSize(pData->hini, kApp, "ActionPrfList", &cbValue))
+    return CreateFirstActionPrfs(hab, pData, pData->szSystemPrfError, sizeof pData->szSystemPrfError);
   // A value that no list can be, empty or beyond the largest list, is a
   // damaged list like any other: read as far as a list can hold it.
   const ULONG cbList = std::min<ULONG>(cbValue, ACTIONPRFLIST_MAXCB);

@@ -31,6 +31,9 @@ struct ProfileData {
   // the damage is lost) unless the user changes the list.
   BOOL fActionPrfListDamaged;
   BOOL fActionPrfListChanged;  // the user changed the list during the run
+  // What was wrong with the administrator's profile file that a first list
+  // left out; empty when nothing was.
+  CHAR szSystemPrfError[512];
 };
 
 #define PD_WINDOWPOS 0x01

@@ -13,6 +13,8 @@ struct ProgramState {
   BOOL fBatch = FALSE;           // /Batch: alarms instead of message boxes
   BOOL fQuiet = FALSE;           // /Quiet: no notification alarms
   BOOL fHelp = FALSE;            // /? or /Help
+  BOOL fExport = FALSE;          // /Export: the profiles to standard output
+  BOOL fImport = FALSE;          // /Import: profiles from standard input
   HMODULE hmodResource = NULLHANDLE;
   HWND hwndSettingsFrame = NULLHANDLE;
 };

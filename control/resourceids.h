@@ -8,6 +8,7 @@
 #define IDM_TITLE_INITIALIZING 0x310
 #define IDM_TITLE_STATUS 0x311
 #define IDM_TITLE_UNLOADING 0x312
+#define IDM_TITLE_PROFILES 0x316      // /Export and /Import
 #define IDM_INVALID_PARAMETER 0x320
 #define IDM_CANNOT_INITIALIZE 0x321
 #define IDM_ALREADY_ACTIVE 0x322
@@ -25,6 +26,11 @@
 #define IDM_SETTINGS_NOT_SAVED 0x33C  // the settings could not be written to %s (error %u)
 #define IDM_NO_DISPLAY 0x33D          // the settings window needs a display
 #define IDM_LIST_DAMAGED_NO_COPY 0x33E  // the stored list was damaged: %u kept, no copy in %s
+#define IDM_EXPORTED 0x33F            // %u profile(s) written to standard output
+#define IDM_NOT_EXPORTED 0x340        // standard output cannot be written (error %u)
+#define IDM_IMPORTED 0x341            // %u profile(s) added, %u changed
+#define IDM_NOT_IMPORTED 0x342        // the file's error %s; nothing changed
+#define IDM_SYSTEM_PRFS_BAD 0x343     // the administrator's profile file %s is not used
 #define IDM_TEST_TITLE 0x314          // title of the test's boxes
 #define IDM_TEST_SESSION_TITLE 0x315  // a test session's title, its name appended
 #define IDM_TEST_QUESTION 0x333

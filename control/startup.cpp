@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "commandline.h"
@@ -14,7 +16,10 @@
 #include "hookhostcontrol.h"
 #include "moltrax_names.h"
 #include "os2/pmdisplay.h"
+#include "actionprflist.h"
+#include "actionprfwalk.h"
 #include "profiledata.h"
+#include "profilefile.h"
 #include "programstate.h"
 #include "resourceids.h"
 #include "resourcelib.h"
@@ -211,6 +216,80 @@ void Settings(Run& run) {
   programState.hwndSettingsFrame = NULLHANDLE;
 }
 
+// All of text to standard output; 0 or the error of the write that failed.
+APIRET WriteToStandardOutput(const std::string& text) {
+  for (size_t cbDone = 0; cbDone < text.size();) {
+    const ssize_t cb = write(STDOUT_FILENO, text.data() + cbDone, text.size() - cbDone);
+    if (cb < 0 && errno == EINTR) continue;
+    if (cb <= 0) return ERROR_WRITE_FAULT;
+    cbDone += static_cast<size_t>(cb);
+  }
+  return NO_ERROR;
+}
+
+// Standard input, read up to one byte beyond the largest file taken, so
+// that a longer one is known as such; nothing when it cannot be read.
+std::optional<std::string> ReadStandardInput() {
+  std::string text;
+  char chunk[16384];
+  while (text.size() <= PROFILEFILE_MAXCB) {
+    const ssize_t cb = read(STDIN_FILENO, chunk, sizeof chunk);
+    if (cb < 0 && errno == EINTR) continue;
+    if (cb < 0) return std::nullopt;
+    if (cb == 0) break;
+    text.append(chunk, static_cast<size_t>(cb));
+  }
+  return text;
+}
+
+void Export(Run& run) {
+  run.Title(IDM_TITLE_PROFILES);
+  programState.fNoResultMessage = FALSE;
+  ULONG ulCount = 0;
+  WalkActionPrfList(run.data.pActionPrfList, [&](const ActionPrf* pPrf, ULONG) {
+    ulCount += pPrf->fDeleted ? 0 : 1;
+    return true;
+  });
+  run.rc = WriteToStandardOutput(ExportActionPrfs(run.data.pActionPrfList));
+  CHAR szFormat[CCH_MESSAGE];
+  if (run.rc == NO_ERROR) {
+    run.Message(IDM_EXPORTED, szFormat);
+    FillMessage(szFormat, {std::to_string(ulCount)}, run.szText, sizeof run.szText);
+    return;
+  }
+  run.exit = ExitStatus::kProfileFileFailed;
+  run.Message(IDM_NOT_EXPORTED, szFormat);
+  FillMessage(szFormat, {std::to_string(run.rc)}, run.szText, sizeof run.szText);
+  WriteToStandardError(run.szText);
+}
+
+// A list taken from the file is published at once, so that a loaded
+// Moltrax! answers with it, as it does with the settings window's changes.
+void Import(Run& run) {
+  run.Title(IDM_TITLE_PROFILES);
+  programState.fNoResultMessage = FALSE;
+  const std::optional<std::string> text = ReadStandardInput();
+  ImportResult result;
+  if (text)
+    result = ImportActionPrfs(*text, &run.data.pActionPrfList);
+  else
+    result.error = "standard input cannot be read";
+  CHAR szFormat[CCH_MESSAGE];
+  if (!result.fOk) {
+    run.rc = ERROR_INVALID_DATA;
+    run.exit = ExitStatus::kProfileFileFailed;
+    run.Message(IDM_NOT_IMPORTED, szFormat);
+    FillMessage(szFormat, {DescribeImportError(result)}, run.szText, sizeof run.szText);
+    WriteToStandardError(run.szText);
+    return;
+  }
+  run.data.fActionPrfListChanged = TRUE;
+  PublishActionPrfList(run.data.pActionPrfList, nullptr, FALSE);
+  run.Message(IDM_IMPORTED, szFormat);
+  FillMessage(szFormat, {std::to_string(result.ulAdded), std::to_string(result.ulChanged)}, run.szText,
+              sizeof run.szText);
+}
+
 // Every request but help meets other processes through named objects; a
 // directory that cannot hold them is said as it is, never taken for
 // "already active" or "not active".
@@ -226,7 +305,7 @@ void Dispatch(Run& run) {
   // anything; a settings window that has not opened yet stays closed.
   if (RunEndedBySignal()) {
     run.fSettings = !(programState.fHelp || programState.fStatus || programState.fUnload || programState.fLoad ||
-                      programState.fInitialize);
+                      programState.fInitialize || programState.fExport || programState.fImport);
     return;
   }
   if (programState.fInitialize) {
@@ -239,6 +318,10 @@ void Dispatch(Run& run) {
     Help(run);
   else if (!NamedObjectsUsable(run))
     return;
+  else if (programState.fExport)
+    Export(run);
+  else if (programState.fImport)
+    Import(run);
   else if (programState.fStatus)
     Status(run);
   else if (programState.fUnload)
@@ -262,6 +345,19 @@ void TellDamagedList(Run& run) {
     case DamagedListCopy::kNone:
     case DamagedListCopy::kKept: break;
   }
+}
+
+// A bad administrator's profile file is told by the run that made the
+// user's first list without it: on standard error, and behind the result
+// when a box shows it.
+void TellSystemProfilesBad(Run& run) {
+  if (!run.data.szSystemPrfError[0]) return;
+  CHAR szFormat[CCH_MESSAGE], szText[CCH_MESSAGE];
+  run.Message(IDM_SYSTEM_PRFS_BAD, szFormat);
+  FillMessage(szFormat, {run.data.szSystemPrfError}, szText, sizeof szText);
+  WriteToStandardError(szText);
+  if (!programState.fNoResultMessage && !programState.fBatch)
+    run.AppendText(IDM_SYSTEM_PRFS_BAD, {run.data.szSystemPrfError});
 }
 
 // The settings are written before the result is shown, so that a save that
@@ -376,6 +472,7 @@ int RunMoltrax(int argc, char* argv[]) {
   const bool fEndedBySignal = RunEndedBySignal() && !run.fSettings;
   if (fEndedBySignal) programState.fNoResultMessage = TRUE;
   TellDamagedList(run);
+  TellSystemProfilesBad(run);
   if (run.hab) SaveSettings(run, fEndedBySignal);
   if (!programState.fNoResultMessage) ShowResultMessage(run.rc, run.szTitle, run.szText);
   // A signal may also come while the result box waits: it ends the box and

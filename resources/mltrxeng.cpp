@@ -173,6 +173,7 @@ OS2_RESOURCES(
     OS2_MESSAGE(787, "Moltrax!Help"),
     OS2_MESSAGE(788, "Moltrax! test for closing text sessions"),
     OS2_MESSAGE(789, "Moltrax!: test for closing "),
+    OS2_MESSAGE(790, "Moltrax! profiles"),
     // Results of the command line.
     OS2_MESSAGE(800, "Invalid parameter given.\rProgram aborted.\rHelp with /?"),
     OS2_MESSAGE(801, "Moltrax! cannot initialize."),
@@ -240,6 +241,12 @@ OS2_RESOURCES(
                 "The stored action profile list was damaged. %u profile(s) could be read and are used; "
                 "the stored list is left as it is until the profiles are changed. No copy of it could be "
                 "saved to %s."),
+    // /Export and /Import.
+    OS2_MESSAGE(831, "%u action profile(s) were written to standard output."),
+    OS2_MESSAGE(832, "The action profiles cannot be written to standard output (error %u)."),
+    OS2_MESSAGE(833, "%u action profile(s) were added, %u profile(s) took the file's settings."),
+    OS2_MESSAGE(834, "The action profile file cannot be imported:\r%s\rNothing was changed."),
+    OS2_MESSAGE(835, "The administrator's action profiles are not used:\r%s"),
 
     OS2_RESOURCE(RT_MENU, 592, kDefinedMenu),
     OS2_RESOURCE(RT_MENU, 608, kActiveMenu),

@@ -10,6 +10,7 @@ packages=(
   libx11-dev libxext-dev libxrandr-dev libxtst-dev xvfb xdotool x11-apps x11-utils xauth
   jwm
   libvterm-dev
+  libtomlplusplus-dev
   man-db
 )
 

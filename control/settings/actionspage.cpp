@@ -7,12 +7,12 @@
 #include "actionprfline.h"
 #include "actionprfwalk.h"
 #include "draglist.h"
-#include "predefined.h"
 #include "profilelists.h"
 #include "profilemenu.h"
 #include "resourceids.h"
 #include "resourcelib.h"
 #include "settingswindow.h"
+#include "systemprofiles.h"
 #include "testpredefined.h"
 
 namespace {
@@ -124,7 +124,8 @@ void Command(HWND hwnd, PageData* page, USHORT usCommand) {
       Apply(hwnd);
       return;
     case IDC_ACTIONS_DEFAULT:
-      CreatePredefinedActionPrfs(WinQueryAnchorBlock(hwnd), page->pProfileData);
+      // A bad administrator's file was told when the first list was made.
+      CreateFirstActionPrfs(WinQueryAnchorBlock(hwnd), page->pProfileData, nullptr, 0);
       Changed(page);
       WinSendMsg(hwnd, WMU_INITCONTROLS, nullptr, nullptr);
       Apply(hwnd);

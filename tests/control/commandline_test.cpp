@@ -28,7 +28,8 @@ std::string Flags(const ProgramState& state) {
   const std::pair<const char*, BOOL> named[] = {
       {"noresult", state.fNoResultMessage}, {"initialize", state.fInitialize}, {"load", state.fLoad},
       {"unload", state.fUnload},            {"status", state.fStatus},         {"batch", state.fBatch},
-      {"quiet", state.fQuiet},              {"help", state.fHelp},
+      {"quiet", state.fQuiet},              {"help", state.fHelp},             {"export", state.fExport},
+      {"import", state.fImport},
   };
   for (const auto& [name, flag] : named)
     if (flag) flags += std::string(flags.empty() ? "" : " ") + name;
@@ -47,6 +48,9 @@ TEST(CommandLine, PrefixesSwitchesAndCase) {
       {{"/ACT"}, "noresult load"},        {{"/b"}, "noresult batch"},   {{"-q"}, "noresult quiet"},
       {{"/?"}, "noresult help"},          {{"/hElP"}, "noresult help"}, {{"/STAT"}, "status"},
       {{"/Load", "/Batch", "/Quiet"}, "noresult load batch quiet"},
+      // The later keywords leave the earlier ones' beginnings as they were.
+      {{"/I"}, "noresult initialize"},    {{"/e"}, "noresult export"},  {{"-Im"}, "noresult import"},
+      {{"/EXPORT"}, "noresult export"},   {{"/import"}, "noresult import"},
   };
   for (const auto& c : cases) {
     Parsed parsed = Parse(c.args);

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "list_bytes.h"
 #include "os2.h"
 #include "scratch_dir.h"
+#include "systemprofiles.h"
 #include "test_env.h"
 
 namespace {
@@ -51,6 +54,7 @@ class PredefinedPrfs : public ::testing::Test {
     if (data_.pActionPrfList) DosFreeMem(data_.pActionPrfList);
     unsetenv("LIBPATH");
     unsetenv("OS2_SYSDLL_DIR");
+    unsetenv("XDG_CONFIG_DIRS");
     WinTerminate(hab_);
   }
 
@@ -65,6 +69,32 @@ TEST_F(PredefinedPrfs, ThreeProfilesFromTheSystemLibraries) {
                                              "0x801 6 0 1 0 " + SystemText("PMSHAPI", 20),
                                              "0x802 2 1 0 0 " + SystemText("PMWPMRI", 1006),
                                          }));
+}
+
+// The Actions page's Default and a user's first list: the predefined
+// profiles and the administrator's, whatever the list held; a bad
+// administrator's file is left out and said.
+TEST_F(PredefinedPrfs, TheFirstListAddsTheAdministratorsProfiles) {
+  ScratchDir admin;
+  std::filesystem::create_directories(admin.path() + "/moltrax");
+  setenv("XDG_CONFIG_DIRS", admin.path().c_str(), 1);
+  const std::string file = admin.path() + "/moltrax/profiles.toml";
+  std::ofstream(file) << "[[profile]]\ntext = \"Empty the trash?\"\nbutton = \"no\"\naction = \"default\"\n";
+  ASSERT_EQ(ResetActionPrfList(&data_.pActionPrfList, 1), NO_ERROR);
+  AppendActionPrf(data_.pActionPrfList, reinterpret_cast<const ActionPrf*>(TemplateBytes(User("mine")).data()));
+  CHAR szError[256] = "left";
+  ASSERT_EQ(CreateFirstActionPrfs(hab_, &data_, szError, sizeof szError), NO_ERROR);
+  std::vector<std::string> lines = Lines(data_.pActionPrfList);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[3], "0 7 1 0 0 Empty the trash?");
+  EXPECT_STREQ(szError, "");
+
+  std::ofstream(file) << "[[profile]]\ntext = \"Empty the trash?\"\nbutton = \"no\"\naction = \"default\"\n"
+                      << "[[profile]]\ntext = \"\"\nbutton = \"no\"\naction = \"press\"\n";
+  ASSERT_EQ(CreateFirstActionPrfs(hab_, &data_, szError, sizeof szError), NO_ERROR);
+  lines = Lines(data_.pActionPrfList);
+  ASSERT_EQ(lines.size(), 3u) << "the predefined profiles alone";
+  EXPECT_EQ(std::string(szError), file + ": line 6: the text is empty");
 }
 
 TEST_F(PredefinedPrfs, APmmergeOnTheLibraryPathGivesASecondFullScreenProfile) {

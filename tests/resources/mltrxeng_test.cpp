@@ -21,10 +21,10 @@ const std::set<ULONG> kStringIds = {261,  262,  263,  264,  265,  266,  267,  28
 // request failed and report a damaged stored list; 826 names the test sessions
 // that could not be started; 827 says a confirmed profile found no room.
 const std::set<ULONG> kMessageIds = {768, 769, 770, 771, 772, 773, 784, 785, 786, 787,
-                                     788, 789, 800, 801, 802, 803, 804, 805, 806, 807,
+                                     788, 789, 790, 800, 801, 802, 803, 804, 805, 806, 807,
                                      808, 809, 810, 811, 812, 813, 814, 815, 816, 817,
                                      818, 819, 820, 821, 822, 823, 824, 825, 826, 827,
-                                     828, 829, 830};
+                                     828, 829, 830, 831, 832, 833, 834, 835};
 
 constexpr LONG kBufferSize = 1024;
 
