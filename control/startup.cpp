@@ -268,6 +268,15 @@ void Export(Run& run) {
 void Import(Run& run) {
   run.Title(IDM_TITLE_PROFILES);
   programState.fNoResultMessage = FALSE;
+  // An open settings window writes its own list at its end, over the
+  // import: the window is closed first.
+  if (EventSem guiActive; guiActive.Open(SEM_GUIACTIVE) == NO_ERROR) {
+    run.rc = ERROR_DUPLICATE_NAME;
+    run.exit = ExitStatus::kSettingsOpen;
+    run.Text(IDM_GUI_ACTIVE);
+    WriteToStandardError(run.szText);
+    return;
+  }
   const std::optional<std::string> text = ReadStandardInput();
   ImportResult result;
   if (text)

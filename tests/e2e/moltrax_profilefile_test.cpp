@@ -12,6 +12,7 @@
 
 #include "child_process.h"
 #include "moltrax_run.h"
+#include "moltrax_names.h"
 #include "os2.h"
 #include "scratch_dir.h"
 #include "test_env.h"
@@ -137,6 +138,23 @@ TEST_F(MoltraxProfileFile, AFileWithAnErrorChangesNothing) {
     EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
     EXPECT_EQ(ReadFileText(dir_ / "MOLTRAX.INI"), before);
   }
+}
+
+// An open settings window would write its own list over an import at its
+// end: the import is refused until the window is closed.
+TEST_F(MoltraxProfileFile, AnImportWaitsForTheSettingsWindowToClose) {
+  ASSERT_EQ(Moltrax(dir_, {"/Status", "/Batch", "/Quiet"}).exitCode, 187);
+  const std::string before = ReadFileText(dir_ / "MOLTRAX.INI");
+  {
+    HEV hevWindowOpen = NULLHANDLE;  // as the settings window of another run holds it
+    ASSERT_EQ(DosCreateEventSem(SEM_GUIACTIVE, &hevWindowOpen, 0, FALSE), NO_ERROR);
+    const Piped run = Import(dir_, Profile("Imported", "Yes", "press", true));
+    DosCloseEventSem(hevWindowOpen);
+    EXPECT_EQ(run.exitCode, 30);
+    EXPECT_NE(run.err.find("GUI is already active"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFileText(dir_ / "MOLTRAX.INI"), before);
+  }
+  EXPECT_EQ(Import(dir_, Profile("Imported", "Yes", "press", true)).exitCode, 0);
 }
 
 // With Moltrax! loaded, an imported active profile answers its box at once,
