@@ -1,6 +1,9 @@
 #include "profilefile.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <cctype>
 #include <cstring>
@@ -275,4 +278,17 @@ ImportResult ImportActionPrfs(std::string_view text, PActionPrfList* ppList) {
 
 std::string DescribeImportError(const ImportResult& result) {
   return result.ulLine ? "line " + std::to_string(result.ulLine) + ": " + result.error : result.error;
+}
+
+std::optional<std::string> ReadProfileText(int fd) {
+  std::string text;
+  char chunk[16384];
+  while (text.size() <= PROFILEFILE_MAXCB) {
+    const ssize_t cb = read(fd, chunk, sizeof chunk);
+    if (cb < 0 && errno == EINTR) continue;
+    if (cb < 0) return std::nullopt;
+    if (cb == 0) break;
+    text.append(chunk, static_cast<size_t>(cb));
+  }
+  return text;
 }

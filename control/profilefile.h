@@ -4,6 +4,7 @@
 // and active. The text is UTF-8; the profiles' texts are code page 437.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,11 @@
 
 // The largest file read; a longer one is refused as a whole.
 #define PROFILEFILE_MAXCB (1024 * 1024)
+
+// What the descriptor holds, read to its end but never more than one byte
+// beyond PROFILEFILE_MAXCB (so that a larger file is told from one that
+// fits); nothing when it cannot be read.
+std::optional<std::string> ReadProfileText(int fd);
 
 // Every profile of the list that is not deleted, in the list's order.
 std::string ExportActionPrfs(const ActionPrfList* pList);

@@ -227,21 +227,6 @@ APIRET WriteToStandardOutput(const std::string& text) {
   return NO_ERROR;
 }
 
-// Standard input, read up to one byte beyond the largest file taken, so
-// that a longer one is known as such; nothing when it cannot be read.
-std::optional<std::string> ReadStandardInput() {
-  std::string text;
-  char chunk[16384];
-  while (text.size() <= PROFILEFILE_MAXCB) {
-    const ssize_t cb = read(STDIN_FILENO, chunk, sizeof chunk);
-    if (cb < 0 && errno == EINTR) continue;
-    if (cb < 0) return std::nullopt;
-    if (cb == 0) break;
-    text.append(chunk, static_cast<size_t>(cb));
-  }
-  return text;
-}
-
 void Export(Run& run) {
   run.Title(IDM_TITLE_PROFILES);
   programState.fNoResultMessage = FALSE;
@@ -277,7 +262,7 @@ void Import(Run& run) {
     WriteToStandardError(run.szText);
     return;
   }
-  const std::optional<std::string> text = ReadStandardInput();
+  const std::optional<std::string> text = ReadProfileText(STDIN_FILENO);
   ImportResult result;
   if (text)
     result = ImportActionPrfs(*text, &run.data.pActionPrfList);

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -22,23 +21,6 @@ struct Fd {
     if (fd >= 0) close(fd);
   }
 };
-
-// The file, up to one byte beyond the largest taken; nothing when it
-// cannot be read.
-std::optional<std::string> ReadBounded(const std::string& path) {
-  const Fd file{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (file.fd < 0) return std::nullopt;
-  std::string text;
-  char chunk[16384];
-  while (text.size() <= PROFILEFILE_MAXCB) {
-    const ssize_t cb = read(file.fd, chunk, sizeof chunk);
-    if (cb < 0 && errno == EINTR) continue;
-    if (cb < 0) return std::nullopt;
-    if (cb == 0) break;
-    text.append(chunk, static_cast<size_t>(cb));
-  }
-  return text;
-}
 
 }  // namespace
 
@@ -61,7 +43,8 @@ APIRET CreateFirstActionPrfs(HAB hab, ProfileData* pData, PSZ pszError, ULONG cb
   const APIRET rc = CreatePredefinedActionPrfs(hab, pData);
   const std::string path = FindSystemProfileFile();
   if (!pData->pActionPrfList || path.empty()) return rc;
-  const std::optional<std::string> text = ReadBounded(path);
+  const Fd file{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  const std::optional<std::string> text = file.fd >= 0 ? ReadProfileText(file.fd) : std::nullopt;
   ImportResult result;
   if (text)
     result = ImportActionPrfs(*text, &pData->pActionPrfList);
