@@ -44,7 +44,13 @@ std::vector<SessionProcess> SessionsOfThisTest(const std::string& pmvio) {
   const std::string entry = std::string("OS2_NAMESPACE=") + (ns ? ns : "");
   std::vector<SessionProcess> sessions;
   if (!std::filesystem::exists(pmvio)) return sessions;
+  const std::filesystem::path program = std::filesystem::canonical(pmvio);
   for (pid_t pid : ProcessesOf(pmvio)) {
+    // A window's shell is pmvio's child: forked and not yet executed, or
+    // executed after its exe was read; either way it is no session.
+    const std::vector<std::string> stat = StatFields(pid);
+    std::error_code ec;
+    if (stat.size() > 1 && std::filesystem::read_symlink("/proc/" + stat[1] + "/exe", ec) == program) continue;
     const std::vector<std::string> env = ProcStrings(pid, "environ");
     if (std::find(env.begin(), env.end(), entry) == env.end()) continue;
     SessionProcess session{pid, 0, "", 0};
@@ -53,7 +59,6 @@ std::vector<SessionProcess> SessionsOfThisTest(const std::string& pmvio) {
       if (args[i] == "--type") session.type = std::stoi(args[i + 1]);
       if (args[i] == "--title") session.title = args[i + 1];
     }
-    const std::vector<std::string> stat = StatFields(pid);
     if (stat.size() > 19) session.ullStart = std::stoull(stat[19]);
     sessions.push_back(session);
   }
