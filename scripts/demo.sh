@@ -44,8 +44,10 @@ export OS2_NAMESPACE=$work/namespace OS2_RECORD=$work/record XDG_CONFIG_HOME=$wo
 export SHELL=/bin/sh PS1='$ '
 unset ENV
 
-# Xvfb picks a free display number and writes it to descriptor 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# Xvfb picks a free display number and writes it to descriptor 3; it keeps
+# its state when the last client leaves, as a desktop's server with its
+# clients does, so the tools below never meet it resetting.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xserver=$!
 for _ in $(seq 100); do
   [ -s "$work/display" ] && break

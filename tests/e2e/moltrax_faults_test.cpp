@@ -297,6 +297,28 @@ TEST(MoltraxFaults, AStoppedXServerHoldsNoRun) {
   x.Signal(SIGCONT);
 }
 
+// A server that resets when its last client leaves (one started without
+// -noreset) is used at the first try: the check that it answers leaves it
+// no moment without a client, in which it would reset and drop the
+// connection being made. Each run that shows its box had its display.
+TEST(MoltraxFaults, AServerThatResetsWhenIdleIsUsedAtOnce) {
+  XServer x(XServer::Reset::kWhenIdle);
+  SKIP_WITHOUT_X_SERVER(x);
+  ProgramDir dir({"MOLTRAX", "MLTRXENG.DLL", "libos2x11.so"});
+  for (int run = 0; run < 6; ++run) {
+    SCOPED_TRACE(run);
+    ScriptRun status({dir / "MOLTRAX", "/Status"}, x.Env());
+    // Alone on the server while it connects: a tool's connection would
+    // keep the server from resetting.
+    ASSERT_EQ(status.Wait(1500ms), std::nullopt) << "ended without its display";
+    const std::string window = x.WaitForWindow("Querying Moltrax! status");
+    ASSERT_FALSE(window.empty()) << "the box shows";
+    ASSERT_TRUE(x.WaitForFocus(window));
+    ASSERT_TRUE(x.Run({"xdotool", "key", "Return"}));
+    EXPECT_EQ(status.Wait(20s), kNotActive);
+  }
+}
+
 // The X server going away under a window ends the program with a status
 // of its own.
 TEST(MoltraxFaults, TheDisplayGoingAwayEndsWithItsStatus) {

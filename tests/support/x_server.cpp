@@ -56,12 +56,13 @@ bool XTestsRequired() {
   return ci && std::string(ci) == "true";
 }
 
-XServer::XServer() {
+XServer::XServer(Reset reset) {
   const std::string xvfb = ProgramPath("Xvfb");
   if (xvfb.empty()) return;
   // -displayfd 1: the server picks a free display number and writes it on its output.
-  server_ = std::make_unique<ChildProcess>(std::vector<std::string>{
-      xvfb, "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"});
+  std::vector<std::string> argv{xvfb, "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+  if (reset == Reset::kNever) argv.push_back("-noreset");
+  server_ = std::make_unique<ChildProcess>(argv);
   std::optional<std::string> number = server_->ReadLine(std::chrono::seconds(20));
   if (number && !number->empty()) display_ = ":" + *number;
 }

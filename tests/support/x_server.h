@@ -20,7 +20,10 @@ struct Pixels {
 
 class XServer {
  public:
-  XServer();
+  // Whether the server resets when its last client leaves, as one started
+  // without -noreset does (a display manager's server, a bare Xvfb).
+  enum class Reset { kNever, kWhenIdle };
+  explicit XServer(Reset reset = Reset::kNever);
   // False when Xvfb is not installed or did not start.
   bool ok() const { return !display_.empty(); }
   const std::string& display() const { return display_; }

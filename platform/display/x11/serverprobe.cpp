@@ -11,23 +11,10 @@
 #include <chrono>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace x11 {
 namespace {
-
-class Socket {
- public:
-  explicit Socket(int fd) : fd_(fd) {}
-  ~Socket() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Socket(const Socket&) = delete;
-  Socket& operator=(const Socket&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // Where a display name leads: a local display's socket, or a host's port.
 struct Place {
@@ -100,11 +87,24 @@ int ConnectTcp(const Place& place, std::chrono::steady_clock::time_point end) {
 
 }  // namespace
 
-bool ServerAnswers(const std::string& displayName, int timeoutMs, std::string* why) {
+ProbeConnection::~ProbeConnection() {
+  if (fd_ >= 0) close(fd_);
+}
+
+ProbeConnection& ProbeConnection::operator=(ProbeConnection&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+bool ServerAnswers(const std::string& displayName, int timeoutMs, ProbeConnection* connection, std::string* why) {
   const std::optional<Place> place = PlaceOf(displayName);
   if (!place) return true;
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  Socket server(place->host.empty() ? ConnectLocal(place->display, end) : ConnectTcp(*place, end));
+  ProbeConnection server(place->host.empty() ? ConnectLocal(place->display, end) : ConnectTcp(*place, end));
   if (server.get() < 0) {
     *why = "cannot connect to the X server of display '" + displayName + "'";
     return false;
@@ -118,6 +118,7 @@ bool ServerAnswers(const std::string& displayName, int timeoutMs, std::string* w
     *why = "the X server of display '" + displayName + "' does not answer";
     return false;
   }
+  *connection = std::move(server);
   return true;
 }
 

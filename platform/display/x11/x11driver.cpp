@@ -113,7 +113,8 @@ X11Driver* X11Driver::Open(Events* events, std::string* why) {
     *why = "Xlib cannot be used from several threads";
     return nullptr;
   }
-  if (!::x11::ServerAnswers(XDisplayName(nullptr), ::x11::kServerAnswerTimeoutMs, why)) return nullptr;
+  ::x11::ProbeConnection probe;
+  if (!::x11::ServerAnswers(XDisplayName(nullptr), ::x11::kServerAnswerTimeoutMs, &probe, why)) return nullptr;
   Display* display = XOpenDisplay(nullptr);
   if (!display) {
     *why = std::string("cannot open display '") + XDisplayName(nullptr) + "'";
