@@ -8,9 +8,11 @@
 
 namespace {
 
-// The exit statuses the usage lists after its options, written at build
-// time from the help source's exit status panel.
-constexpr char kUsageExitStatus[] =
+// The usage's end: the profile file options, then the exit statuses,
+// written at build time from the help source's exit status panel. The
+// whole usage fits the 950 bytes of the box's text.
+constexpr char kUsageEnd[] =
+    "\r\r/Export, /IMport\r \xFA" " profiles as TOML"
 #include "usage_exit_status.inc"
     ;
 
@@ -165,7 +167,7 @@ OS2_RESOURCES(
                 "/Quiet\r \xFA no notification beeps in batch mode\r/Status\r \xFA determine if "
                 "Moltrax! is active\r/? or /Help\r \xFA show this help\r"),
     OS2_MESSAGE(772, "\rOnly uppercase characters of the parameters are required."),
-    OS2_MESSAGE(773, kUsageExitStatus),
+    OS2_MESSAGE(773, kUsageEnd),
     // Titles of the result boxes.
     OS2_MESSAGE(784, "Initializing Moltrax!"),
     OS2_MESSAGE(785, "Querying Moltrax! status"),

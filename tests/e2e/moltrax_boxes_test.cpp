@@ -85,7 +85,8 @@ TEST_F(MoltraxBoxes, HelpIsShownInABoxEvenInBatchMode) {
   const std::string start = Info("Moltrax! V2.0", "Moltrax!\rV2.0 1996\r\rUsage: MOLTRAX options\r\r");
   EXPECT_EQ(heard.substr(0, start.size() - 1), start.substr(0, start.size() - 1));
   for (const char* option : {"/Initialize", "/Load", "/Unload", "/Batch", "/Quiet", "/Status", "/? or /Help",
-                             "Only uppercase characters of the parameters are required.\\r"})
+                             "Only uppercase characters of the parameters are required.\\r",
+                             "\\r/Export, /IMport\\r \xFA profiles as TOML\\r"})
     EXPECT_NE(heard.find(option), std::string::npos) << option;
   // The exit statuses a script reads, each on a line of its own.
   for (const char* status : {"\\r0 done", "\\r1 cannot unload", "\\r5 already active", "\\r11 settings cannot be read",
