@@ -6,6 +6,8 @@
 // the id of the button clicked; Help (MB_HELP) does not end it but sends
 // WM_HELP to the box's owner, with the box's window id. Headless, it is also written to standard
 // error and asked on the terminal, and its end is recorded (msgboxrecord.h).
+// While it waits it stands in the user's record of waiting boxes
+// (waitingboxes.h), so that a program can make a profile from it.
 // A box that nobody can answer (no terminal, no test feeding input) handles
 // what is already posted, so that the hooks act on it, and then ends as a box
 // that cannot be shown ends, with MBID_ERROR: nothing waits for nobody.
@@ -20,6 +22,7 @@
 #include "painting.h"
 #include "msgboxconsole.h"
 #include "msgboxrecord.h"
+#include "waitingboxes.h"
 
 namespace pm {
 namespace {
@@ -250,7 +253,9 @@ extern "C" ULONG APIENTRY WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ ps
   MessageBox box(hwndParent, hwndOwner, text, title, idWindow, flStyle, defs);
   if (!box.frame() || box.buttons().size() != defs.size()) return MBID_ERROR;
   OwnerDisabled ownerDisabled(box.frame());
-  box.Show(DefaultIndex(flStyle, defs.size()));
+  const size_t defaultIndex = DefaultIndex(flStyle, defs.size());
+  box.Show(defaultIndex);
+  const WaitingBoxEntry waiting(box.frame(), defs[defaultIndex].id, title, text);
   ShowOnConsole(title, text, box.buttons());
   ULONG result;
   if (!SomebodyCanAnswer()) {
