@@ -105,8 +105,8 @@ constexpr OS2DLGTEMPLATE kProfileDialog = {WS_VISIBLE | kPageStyle | FS_DLGBORDE
 // here that the program replaces by a multi-column one of the same id and
 // rectangle; the text above it gives the list its mnemonic.
 constexpr OS2DLGITEM kSnifferItems[] = {
-    {WC_STATIC, "~Message boxes waiting now", kText, 5, 136, 290, 8, 625, nullptr, 0},
-    {WC_LISTBOX, "", WS_VISIBLE | WS_TABSTOP | WS_GROUP | LS_HORZSCROLL, 5, 44, 290, 89, 626, nullptr, 0},
+    {WC_STATIC, "~Message boxes waiting now", kText | DT_MNEMONIC, 5, 128, 290, 8, 625, nullptr, 0},
+    {WC_LISTBOX, "", WS_VISIBLE | WS_TABSTOP | WS_GROUP | LS_HORZSCROLL, 5, 44, 290, 81, 626, nullptr, 0},
     {WC_STATIC, "", kText | DT_WORDBREAK, 5, 22, 290, 18, 627, nullptr, 0},
     {WC_BUTTON, "~New profile...", kPushButton | WS_GROUP | BS_DEFAULT, 5, 4, 70, 14, 628, nullptr, 0},
     {WC_BUTTON, "~Cancel", kPushButton, 80, 4, 55, 14, 629, nullptr, 0},

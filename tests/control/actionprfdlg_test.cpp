@@ -732,21 +732,35 @@ TEST_F(ActionPrfDialog, ItHasTheProgramsIconWithOrWithoutData) {
   EXPECT_NE(icon, HPOINTER{NULLHANDLE});
 }
 
+// The id of the dialog's control that holds the focus (a multi-column list
+// gives it to one of its columns).
+USHORT FocusId() {
+  HWND hwnd = WinQueryFocus(HWND_DESKTOP);
+  while (hwnd && WinQueryWindow(hwnd, QW_PARENT) != g_dialog) hwnd = WinQueryWindow(hwnd, QW_PARENT);
+  return WinQueryWindowUShort(hwnd, QWS_ID);
+}
+
 // The Sniffer with no box waiting says so, offers nothing to choose (Enter
-// leaves it open) and adds nothing.
+// leaves it open) and adds nothing. Its keys start in its list; Tab leaves
+// it, Alt+M of the text above it comes back.
 TEST_F(ActionPrfDialog, TheSnifferSaysSoWhenNoBoxWaits) {
   Open({User("Keep?")});
   std::string title, status;
   bool fNew = true;
+  std::vector<USHORT> focus;
   Command(IDM_SNIFFER, {[&] {
                           title = ItemText(FID_TITLEBAR);
                           status = ItemText(IDC_SNIFFER_STATUS);
                           fNew = WinIsWindowEnabled(WinWindowFromID(g_dialog, IDC_SNIFFER_NEW));
+                          focus.push_back(FocusId());
                         },
-                        kOk, kEscape});
+                        kOk, Key(VK_TAB), [&] { focus.push_back(FocusId()); },
+                        [] { PmInputKey(KC_CHAR | KC_ALT, 0, 'm', 0); }, [&] { focus.push_back(FocusId()); },
+                        kEscape});
   EXPECT_EQ(title, "Sniffer: message boxes waiting now");
   EXPECT_EQ(status, Text(RT_MESSAGE, 0x350));
   EXPECT_FALSE(fNew);
+  EXPECT_THAT(focus, ElementsAre(IDC_SNIFFER_LIST, IDC_SNIFFER_CANCEL, IDC_SNIFFER_LIST));
   EXPECT_THAT(Records(), ElementsAre("Keep? 6 0"));
   EXPECT_THAT(g_seen, IsEmpty());
 }
@@ -790,7 +804,7 @@ TEST_F(ActionPrfDialog, ABoxChosenInTheSnifferBecomesANewProfile) {
   EXPECT_THAT(g_seen, ElementsAre("apply"));
 
   g_seen.clear();
-  Command(IDM_SNIFFER, {listed, kOk, kOk, kEscape});
+  Command(IDM_SNIFFER, {listed, Click(IDC_SNIFFER_NEW), kOk, kEscape});
   EXPECT_THAT(g_seen, ElementsAre(Duplicate(288)));
   EXPECT_THAT(Records(), ElementsAre("Keep? 6 0", text + " 7 0"));
 

@@ -422,7 +422,10 @@ TEST_F(NotebookOnX, TheSnifferMakesAProfileOfAWaitingBoxThatAnswersTheNextOne) {
     return std::make_unique<ChildProcess>(argv, env_);
   };
   const auto waiting = box();
-  ASSERT_FALSE(x_.WaitForWindow("Logs").empty());
+  // The box has taken the keys before the notebook takes them from it.
+  const std::string logs = x_.WaitForWindow("Logs");
+  ASSERT_FALSE(logs.empty());
+  ASSERT_TRUE(x_.WaitForFocus(logs));
   const std::string settings = Open();
   ASSERT_FALSE(settings.empty());
   // The Actions page, Tab into its Defined list, its menu by Enter, ~Sniffer...
