@@ -803,10 +803,25 @@ TEST_F(ActionPrfDialog, ABoxChosenInTheSnifferBecomesANewProfile) {
   EXPECT_THAT(Records(), ElementsAre("Keep? 6 0", text + " 7 0"));
   EXPECT_THAT(g_seen, ElementsAre("apply"));
 
-  g_seen.clear();
-  Command(IDM_SNIFFER, {listed, Click(IDC_SNIFFER_NEW), kOk, kEscape});
-  EXPECT_THAT(g_seen, ElementsAre(Duplicate(288)));
-  EXPECT_THAT(Records(), ElementsAre("Keep? 6 0", text + " 7 0"));
+  // Chosen again, by its button or a double click on its line, the text is
+  // a duplicate.
+  const Step doubleClick = [] {
+    const HWND column = WinQueryFocus(HWND_DESKTOP);  // a column of the list
+    SWP swp;
+    WinQueryWindowPos(column, &swp);
+    POINTL at{swp.cx / 2, swp.cy - 8};
+    WinMapWindowPoints(column, HWND_DESKTOP, &at, 1);
+    for (int click = 0; click < 2; ++click) {
+      PmInputMouse(WM_BUTTON1DOWN, at.x, at.y);
+      PmInputMouse(WM_BUTTON1UP, at.x, at.y);
+    }
+  };
+  for (const Step& choose : {Click(IDC_SNIFFER_NEW), doubleClick}) {
+    g_seen.clear();
+    Command(IDM_SNIFFER, {listed, choose, kOk, kEscape});
+    EXPECT_THAT(g_seen, ElementsAre(Duplicate(288)));
+    EXPECT_THAT(Records(), ElementsAre("Keep? 6 0", text + " 7 0"));
+  }
 
   Command(IDM_SNIFFER, {listed, [&] { ASSERT_TRUE(box.Type("no\n")); }, Until([&] { return lines().empty(); }),
                         [&] { status = ItemText(IDC_SNIFFER_STATUS); }, kEscape});
