@@ -411,7 +411,8 @@ TEST_F(NotebookOnX, AProfileMadeWithNewAndActivatedAnswersABoxAtOnce) {
 }
 
 // A box of another program waits. The Sniffer, from the Defined list's
-// menu, lists it with the keys on its line; Enter opens the New dialog with
+// menu, lists it with the keys on its line (also after its help was shown
+// and closed); Enter opens the New dialog with
 // the box's whole text and default button, OK stores the profile, and
 // activated from the menu it answers the next box of that text with no
 // input, while the box it was made from still waits.
@@ -428,12 +429,24 @@ TEST_F(NotebookOnX, TheSnifferMakesAProfileOfAWaitingBoxThatAnswersTheNextOne) {
   ASSERT_TRUE(x_.WaitForFocus(logs));
   const std::string settings = Open();
   ASSERT_FALSE(settings.empty());
-  // The Actions page, Tab into its Defined list, its menu by Enter, ~Sniffer...
-  ASSERT_TRUE(x_.Run({"xdotool", "key", "alt+Next", "Tab", "Return"}));
+  // The Actions page; a click on the Defined list's line (where the window
+  // opens it) gives the list the keys wherever the notebook had put them
+  // when it took them from the box; its menu by Enter, ~Sniffer...
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "alt+Next"}));
+  ASSERT_TRUE(x_.Run({"xdotool", "mousemove", "--window", settings, "80", "90", "click", "1"}));
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "Return"}));
   ASSERT_TRUE(WaitForMenu(settings)) << "the Defined list's menu did not open";
   ASSERT_TRUE(x_.Run({"xdotool", "key", "s"}));
   const std::string sniffer = x_.WaitForWindow("Sniffer: message boxes waiting now");
   ASSERT_FALSE(sniffer.empty());
+  ASSERT_TRUE(x_.WaitForFocus(sniffer));
+  // F1 shows its help; closed, the help gives the keys back to its list.
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "F1"}));
+  const std::string help = x_.WaitForWindow("Moltrax! V2.0");
+  ASSERT_FALSE(help.empty());
+  ASSERT_TRUE(x_.WaitForFocus(help));
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "Escape"}));
+  ASSERT_TRUE(WaitUntilGone(x_, "Moltrax! V2.0", help));
   ASSERT_TRUE(x_.WaitForFocus(sniffer));
   ASSERT_TRUE(x_.Run({"xdotool", "key", "Return"}));
   const std::string dialog = x_.WaitForWindow("Create a new action profile");
