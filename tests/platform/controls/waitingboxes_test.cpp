@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -187,6 +188,46 @@ TEST(WaitingBoxes, AnEntryNobodyHoldsIsSwept) {
   }
   EXPECT_TRUE(WaitingBoxes().empty());
   EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// As the recognition hooks do: the box taking the focus is sent a posted
+// message, which the input hook consumes and answers by a click.
+constexpr ULONG kAnswer = WM_USER + 7;
+
+void EXPENTRY PostAnswer(HAB, PSMHSTRUCT psmh, BOOL) {
+  const HWND frame = psmh->hwnd;
+  if (psmh->msg == WM_FOCUSCHANGE && SHORT1FROMMP(psmh->mp2) && WinWindowFromID(frame, MBID_TEXT_CHILD) &&
+      WinWindowFromID(frame, MBID_ICON_CHILD))
+    WinPostMsg(frame, kAnswer, nullptr, nullptr);
+}
+
+BOOL EXPENTRY ClickOk(HAB, PQMSG pqmsg, ULONG) {
+  if (pqmsg->msg != kAnswer) return FALSE;
+  WinSendMsg(WinWindowFromID(pqmsg->hwnd, MBID_OK), BM_CLICK, nullptr, nullptr);
+  return TRUE;
+}
+
+// A box answered as it takes the focus never waits: the record does not
+// even see an entry come and go, so answering it costs nothing more.
+TEST(WaitingBoxes, ABoxAnsweredAsItTakesTheFocusMakesNoEntry) {
+  { const pm::WaitingBoxEntry made(6, MBID_OK, "Made", "the record"); }
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, RecordDir().c_str(), IN_CREATE | IN_MOVED_TO), 0);
+  const HAB hab = WinInitialize(0);
+  const HMQ hmq = WinCreateMsgQueue(hab, 0);
+  PmExpectInput(TRUE);  // the box waits for input, as on a display
+  ASSERT_TRUE(WinSetHook(hab, hmq, HK_SENDMSG, reinterpret_cast<PFN>(PostAnswer), NULLHANDLE));
+  ASSERT_TRUE(WinSetHook(hab, hmq, HK_INPUT, reinterpret_cast<PFN>(ClickOk), NULLHANDLE));
+  EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Go on?", "Quick", 0, MB_OKCANCEL), ULONG(MBID_OK));
+  WinReleaseHook(hab, hmq, HK_INPUT, reinterpret_cast<PFN>(ClickOk), NULLHANDLE);
+  WinReleaseHook(hab, hmq, HK_SENDMSG, reinterpret_cast<PFN>(PostAnswer), NULLHANDLE);
+  PmExpectInput(FALSE);
+  WinDestroyMsgQueue(hmq);
+  WinTerminate(hab);
+  char events[4096];
+  EXPECT_LT(read(watch, events, sizeof events), 0) << "the answered box made an entry";
+  close(watch);
 }
 
 }  // namespace
