@@ -51,7 +51,6 @@ class WaitingBoxEntry {
   ~WaitingBoxEntry();
   WaitingBoxEntry(const WaitingBoxEntry&) = delete;
   WaitingBoxEntry& operator=(const WaitingBoxEntry&) = delete;
-  bool made() const { return fd_ >= 0; }
 
  private:
   int dirFd_ = -1;

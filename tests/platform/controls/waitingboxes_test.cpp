@@ -169,8 +169,9 @@ TEST(WaitingBoxes, FilesThatAreNoSoundEntryArePassedOver) {
   // A record others may reach is not read, nor written.
   ASSERT_EQ(chmod(RecordDir().c_str(), 0755), 0);
   EXPECT_TRUE(WaitingBoxes().empty());
+  const size_t files = RecordFiles().size();
   const pm::WaitingBoxEntry refused(4, MBID_OK, "Refused", "No");
-  EXPECT_FALSE(refused.made());
+  EXPECT_EQ(RecordFiles().size(), files);
   ASSERT_EQ(chmod(RecordDir().c_str(), 0700), 0);
 }
 
