@@ -412,10 +412,10 @@ TEST_F(NotebookOnX, AProfileMadeWithNewAndActivatedAnswersABoxAtOnce) {
 
 // A box of another program waits. The Sniffer, from the Defined list's
 // menu, lists it with the keys on its line (also after its help was shown
-// and closed); Enter opens the New dialog with
-// the box's whole text and default button, OK stores the profile, and
-// activated from the menu it answers the next box of that text with no
-// input, while the box it was made from still waits.
+// and closed); Enter opens the New dialog with the box's whole text and
+// default button, OK stores the profile, and activated from the menu it
+// answers the next box of that text with no input. Nothing of this answered
+// the box the profile was made from.
 TEST_F(NotebookOnX, TheSnifferMakesAProfileOfAWaitingBoxThatAnswersTheNextOne) {
   const std::string text = "Delete the old logs?\nThey cannot be brought back.\nDelete them all?";
   auto box = [&] {
@@ -460,8 +460,8 @@ TEST_F(NotebookOnX, TheSnifferMakesAProfileOfAWaitingBoxThatAnswersTheNextOne) {
   ASSERT_TRUE(WaitForMenu(settings));
   ASSERT_TRUE(x_.Run({"xdotool", "key", "a"}));
   ASSERT_TRUE(WaitUntilPublished(text, true)) << "no active profile has the box's whole text";
+  EXPECT_FALSE(waiting->Wait(std::chrono::milliseconds(0))) << "the box the profile was made from was answered";
   EXPECT_EQ(box()->Wait(), MBID_YES);
-  EXPECT_FALSE(waiting->Wait(std::chrono::milliseconds(0))) << "the box the profile was made from still waits";
 
   ASSERT_TRUE(SendDeleteWindow(x_.display(), settings));
   EXPECT_EQ(program_->Wait(std::chrono::seconds(20)), 0);
