@@ -103,6 +103,21 @@ constexpr OS2DLGITEM kProfileItems[] = {
 constexpr OS2DLGTEMPLATE kProfileDialog = {WS_VISIBLE | kPageStyle | FS_DLGBORDER, FCF_TITLEBAR | FCF_SYSMENU, "",
                                            0, 0, 280, 80, 437, nullptr, OS2_ITEMS(kProfileItems)};
 
+// 624: the Sniffer, the message boxes waiting now. Its list is a list box
+// here that the program replaces by a multi-column one of the same id and
+// rectangle; the text above it gives the list its mnemonic.
+constexpr OS2DLGITEM kSnifferItems[] = {
+    {WC_STATIC, "~Message boxes waiting now", kText | DT_MNEMONIC, 5, 128, 290, 8, 625, nullptr, 0},
+    {WC_LISTBOX, "", WS_VISIBLE | WS_TABSTOP | WS_GROUP | LS_HORZSCROLL, 5, 44, 290, 81, 626, nullptr, 0},
+    {WC_STATIC, "", kText | DT_WORDBREAK, 5, 22, 290, 18, 627, nullptr, 0},
+    {WC_BUTTON, "~New profile...", kPushButton | WS_GROUP | BS_DEFAULT, 5, 4, 70, 14, 628, nullptr, 0},
+    {WC_BUTTON, "~Cancel", kPushButton, 80, 4, 55, 14, 629, nullptr, 0},
+    {WC_BUTTON, "Help", kPushButton, 140, 4, 55, 14, 630, nullptr, 0},
+};
+constexpr OS2DLGTEMPLATE kSnifferDialog = {WS_VISIBLE | kPageStyle | FS_DLGBORDER, FCF_TITLEBAR | FCF_SYSMENU,
+                                           "Sniffer: message boxes waiting now", 0, 0, 300, 150, 437, nullptr,
+                                           OS2_ITEMS(kSnifferItems)};
+
 }  // namespace
 
 OS2_RESOURCES(
@@ -110,6 +125,7 @@ OS2_RESOURCES(
     OS2_DIALOG(544, kSessionPage),
     OS2_DIALOG(560, kActionsPage),
     OS2_DIALOG(576, kProfileDialog),
+    OS2_DIALOG(624, kSnifferDialog),
 
     // Status line of the Session page.
     OS2_STRING(261, "Moltrax! is not loaded"),
@@ -249,6 +265,16 @@ OS2_RESOURCES(
     OS2_MESSAGE(833, "%u action profile(s) were added, %u profile(s) took the file's settings."),
     OS2_MESSAGE(834, "The action profile file cannot be imported:\r%s\rNothing was changed."),
     OS2_MESSAGE(835, "The administrator's action profiles are not used:\r%s"),
+    // The Sniffer: what its list shows, and the titles of its columns.
+    OS2_MESSAGE(848,
+                "No message box is waiting now. Bring up the box you want a profile for: it shows here as "
+                "soon as it waits."),
+    OS2_MESSAGE(849,
+                "Choose a box: New profile makes an action profile of its whole text and its default button. "
+                "The box itself keeps waiting."),
+    OS2_MESSAGE(850, "program"),
+    OS2_MESSAGE(851, "title"),
+    OS2_MESSAGE(852, "message text"),
 
     OS2_RESOURCE(RT_MENU, 592, kDefinedMenu),
     OS2_RESOURCE(RT_MENU, 608, kActiveMenu),

@@ -302,6 +302,7 @@ const HELPTABLE kSettingsHelpTable[] = {
     {544, SubTable(544), 544},  // the Session page
     {560, SubTable(560), 560},  // the Actions page
     {576, SubTable(576), 576},  // the action profile dialog
+    {624, SubTable(624), 624},  // the Sniffer
     {0, 0, 0},
 };
 // Two words per entry, and no entry.
@@ -323,4 +324,5 @@ OS2_RESOURCES(OS2_RESOURCE(RT_POINTER, IDP_PROGRAM, kProgramIcon),
               OS2_RESOURCE(RT_HELPTABLE, 2048, kSettingsHelpTable),
               OS2_RESOURCE(RT_HELPSUBTABLE, 544, kNoControlHelp),
               OS2_RESOURCE(RT_HELPSUBTABLE, 560, kNoControlHelp),
-              OS2_RESOURCE(RT_HELPSUBTABLE, 576, kNoControlHelp));
+              OS2_RESOURCE(RT_HELPSUBTABLE, 576, kNoControlHelp),
+              OS2_RESOURCE(RT_HELPSUBTABLE, 624, kNoControlHelp));

@@ -7,6 +7,7 @@
 #include "actionprfline.h"
 #include "actionprfwalk.h"
 #include "actionspage.h"
+#include "dialogplace.h"
 #include "profilelists.h"
 #include "resourceids.h"
 #include "resourcelib.h"
@@ -83,19 +84,6 @@ void Select(HWND hwndList, ULONG ulIndex) {
   WinSendMsg(hwndList, LM_SELECTITEM, MPFROMSHORT(static_cast<SHORT>(ulIndex)), MPFROMSHORT(TRUE));
 }
 
-// The dialog's template places it at the desktop's origin: it opens
-// centred on its owner instead, as far as the screen has room.
-void CentreOnOwner(HWND hwnd) {
-  const HWND hwndOwner = WinQueryWindow(hwnd, QW_OWNER);
-  SWP swpOwner, swp;
-  if (!hwndOwner || !WinQueryWindowPos(hwndOwner, &swpOwner) || !WinQueryWindowPos(hwnd, &swp)) return;
-  POINTL ptl{swpOwner.x + (swpOwner.cx - swp.cx) / 2, swpOwner.y + (swpOwner.cy - swp.cy) / 2};
-  WinMapWindowPoints(WinQueryWindow(hwndOwner, QW_PARENT), HWND_DESKTOP, &ptl, 1);
-  ptl.x = std::max<LONG>(0, std::min(ptl.x, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) - swp.cx));
-  ptl.y = std::max<LONG>(0, std::min(ptl.y, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - swp.cy));
-  WinSetWindowPos(hwnd, NULLHANDLE, ptl.x, ptl.y, 0, 0, SWP_MOVE);
-}
-
 void Init(HWND hwnd, ActionPrfDlgData* data) {
   WinSetWindowPtr(hwnd, QWL_USER, data);
   WinSetWindowText(hwnd, data->szTitle);
@@ -167,11 +155,12 @@ bool Accept(HWND hwnd, const ActionPrfDlgData& data) {
 
 }  // namespace
 
-ULONG EditActionPrf(HWND hwndPage, HMODULE hmodResource, ULONG ulMode, ULONG ulListId, PActionPrfList pList,
-                    BOOL fRemove) {
-  if (!pList) return DID_ERROR;  // nothing to edit, and nowhere to store
-  BYTE abWork[ACTIONPRF_WORKCB];
-  const PActionPrf pWork = reinterpret_cast<PActionPrf>(abWork);
+namespace {
+
+// The creation data of the dialog in mode ulMode on the working record, its
+// title not yet loaded.
+ActionPrfDlgData DialogData(HWND hwndPage, HMODULE hmodResource, ULONG ulMode, PActionPrfList pList,
+                            PActionPrf pWork) {
   const PageData* page = static_cast<const PageData*>(WinQueryWindowPtr(hwndPage, QWL_USER));
   ActionPrfDlgData data{};
   data.ulMode = ulMode;
@@ -179,6 +168,45 @@ ULONG EditActionPrf(HWND hwndPage, HMODULE hmodResource, ULONG ulMode, ULONG ulL
   data.pWork = pWork;
   data.hwndSettings = page ? page->hwndSettings : NULLHANDLE;
   data.hmodResource = hmodResource;
+  return data;
+}
+
+// Runs the dialog and, when the user confirmed, stores the working record
+// into the list ulListId: over the edited record, or as a new one.
+ULONG RunAndStore(HWND hwndPage, HMODULE hmodResource, ULONG ulListId, ActionPrfDlgData& data, ULONG ulTitle) {
+  LoadResText(RESTEXT_STRING, WinQueryAnchorBlock(hwndPage), hmodResource, ulTitle, data.szTitle,
+              sizeof data.szTitle);
+  const ULONG ulResult = WinDlgBox(HWND_DESKTOP, hwndPage, ActionPrfDlgProc, hmodResource, IDD_ACTIONPRF, &data);
+  if (ulResult != IDC_PRF_OK) return ulResult;
+
+  const PActionPrf pWork = data.pWork;
+  if (data.fEdit) {
+    if (!ApplyEdit(hwndPage, hmodResource, ulListId, data.pList, pWork, data.pOriginal)) {
+      TellNoRoom(hwndPage, hmodResource, data.szTitle);
+      return DID_ERROR;
+    }
+    return IDC_PRF_OK;
+  }
+  if (!pWork->szMessage[0]) return IDC_PRF_OK;  // an empty profile is no profile
+  const PActionPrf pNew = AppendActionPrf(data.pList, pWork);
+  if (!pNew) {
+    TellNoRoom(hwndPage, hmodResource, data.szTitle);
+    return DID_ERROR;
+  }
+  InsertActionPrfLine(hwndPage, hmodResource, ulListId, pNew);
+  if (data.ulMode == IDM_NEW && Selection(WinWindowFromID(hwndPage, IDC_DEFINED_LIST)) < 0)
+    WinSendMsg(WinWindowFromID(hwndPage, IDC_DEFINED_LIST), LM_SELECTITEM, MPFROMSHORT(0), MPFROMSHORT(TRUE));
+  return IDC_PRF_OK;
+}
+
+}  // namespace
+
+ULONG EditActionPrf(HWND hwndPage, HMODULE hmodResource, ULONG ulMode, ULONG ulListId, PActionPrfList pList,
+                    BOOL fRemove) {
+  if (!pList) return DID_ERROR;  // nothing to edit, and nowhere to store
+  BYTE abWork[ACTIONPRF_WORKCB];
+  const PActionPrf pWork = reinterpret_cast<PActionPrf>(abWork);
+  ActionPrfDlgData data = DialogData(hwndPage, hmodResource, ulMode, pList, pWork);
   ULONG ulTitle = kTitleNew;
   if (ulMode == IDM_NEW) {
     std::memset(pWork, 0, ACTIONPRF_MINCB);
@@ -195,31 +223,23 @@ ULONG EditActionPrf(HWND hwndPage, HMODULE hmodResource, ULONG ulMode, ULONG ulL
       data.fEdit = TRUE;
     }
   }
-  LoadResText(RESTEXT_STRING, WinQueryAnchorBlock(hwndPage), hmodResource, ulTitle, data.szTitle,
-              sizeof data.szTitle);
   const HWND hwndList = WinWindowFromID(hwndPage, ulListId);
   if (fRemove) WinSendMsg(hwndList, LM_DELETEITEM, MPFROMSHORT(Selection(hwndList)), nullptr);
+  return RunAndStore(hwndPage, hmodResource, ulListId, data, ulTitle);
+}
 
-  const ULONG ulResult = WinDlgBox(HWND_DESKTOP, hwndPage, ActionPrfDlgProc, hmodResource, IDD_ACTIONPRF, &data);
-  if (ulResult != IDC_PRF_OK) return ulResult;
-
-  if (data.fEdit) {
-    if (!ApplyEdit(hwndPage, hmodResource, ulListId, pList, pWork, data.pOriginal)) {
-      TellNoRoom(hwndPage, hmodResource, data.szTitle);
-      return DID_ERROR;
-    }
-    return IDC_PRF_OK;
-  }
-  if (!pWork->szMessage[0]) return IDC_PRF_OK;  // an empty profile is no profile
-  const PActionPrf pNew = AppendActionPrf(pList, pWork);
-  if (!pNew) {
-    TellNoRoom(hwndPage, hmodResource, data.szTitle);
-    return DID_ERROR;
-  }
-  InsertActionPrfLine(hwndPage, hmodResource, ulListId, pNew);
-  if (ulMode == IDM_NEW && Selection(WinWindowFromID(hwndPage, IDC_DEFINED_LIST)) < 0)
-    WinSendMsg(WinWindowFromID(hwndPage, IDC_DEFINED_LIST), LM_SELECTITEM, MPFROMSHORT(0), MPFROMSHORT(TRUE));
-  return IDC_PRF_OK;
+ULONG NewActionPrfFrom(HWND hwndPage, HMODULE hmodResource, PActionPrfList pList, PCSZ pszText, ULONG ulButtonId) {
+  if (!pList || !pszText) return DID_ERROR;
+  BYTE abWork[ACTIONPRF_WORKCB];
+  const PActionPrf pWork = reinterpret_cast<PActionPrf>(abWork);
+  std::memset(pWork, 0, ACTIONPRF_MINCB);
+  const size_t cch = std::min<size_t>(std::strlen(pszText), ACTIONPRF_MAXTEXT);
+  std::memcpy(pWork->szMessage, pszText, cch);
+  pWork->szMessage[cch] = '\0';
+  pWork->ulButtonId = ulButtonId;
+  pWork->ulAction = ACTION_PRESS;
+  ActionPrfDlgData data = DialogData(hwndPage, hmodResource, IDM_NEW, pList, pWork);
+  return RunAndStore(hwndPage, hmodResource, IDC_DEFINED_LIST, data, kTitleNew);
 }
 
 MRESULT EXPENTRY ActionPrfDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

@@ -43,4 +43,10 @@ struct ActionPrfDlgData {
 ULONG EditActionPrf(HWND hwndPage, HMODULE hmodResource, ULONG ulMode, ULONG ulListId, PActionPrfList pList,
                     BOOL fRemove);
 
+// Runs the dialog as New does, filled with a message box's text (as much
+// of it as the dialog takes) and its button ulButtonId, and on OK adds the
+// profile to pList and the Defined list as New does. Results as
+// EditActionPrf's.
+ULONG NewActionPrfFrom(HWND hwndPage, HMODULE hmodResource, PActionPrfList pList, PCSZ pszText, ULONG ulButtonId);
+
 MRESULT EXPENTRY ActionPrfDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

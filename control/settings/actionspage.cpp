@@ -12,6 +12,7 @@
 #include "resourceids.h"
 #include "resourcelib.h"
 #include "settingswindow.h"
+#include "snifferdlg.h"
 #include "systemprofiles.h"
 #include "testpredefined.h"
 
@@ -137,6 +138,13 @@ void Command(HWND hwnd, PageData* page, USHORT usCommand) {
       // The dialog has changed the list and its lines when the user confirmed.
       if (EditActionPrf(hwnd, hmod, usCommand, usCommand == IDM_EDIT_ACTIVE ? IDC_ACTIVE_LIST : IDC_DEFINED_LIST,
                         ListOf(page), FALSE) == IDC_PRF_OK) {
+        Changed(page);
+        Apply(hwnd);
+      }
+      return;
+    case IDM_SNIFFER:
+      // A profile made from a waiting box starts in the Defined list, as a new one does.
+      if (SniffActionPrf(hwnd, hmod, ListOf(page)) == IDC_PRF_OK) {
         Changed(page);
         Apply(hwnd);
       }

@@ -27,11 +27,12 @@ void Enable(HWND hwndMenu, USHORT usItem, bool fEnabled) {
              MPFROM2SHORT(MIA_DISABLED, fEnabled ? 0 : MIA_DISABLED));
 }
 
-// A predefined profile is never deleted; only a line can be acted on.
+// A predefined profile is never deleted; only a line can be acted on. New
+// and the Sniffer make a profile whatever the line.
 void EnableItems(HWND hwndMenu, ULONG ulListId, Line line) {
   const bool fLine = line != Line::None;
   if (ulListId == IDC_DEFINED_LIST) {
-    Enable(hwndMenu, IDM_NEW, true);
+    for (USHORT usItem : {IDM_NEW, IDM_SNIFFER}) Enable(hwndMenu, usItem, true);
     for (USHORT usItem : {IDM_ACTIVATE, IDM_EDIT_DEFINED, IDM_COPY}) Enable(hwndMenu, usItem, fLine);
     Enable(hwndMenu, IDM_DELETE_DEFINED, line == Line::User);
   } else {

@@ -6,11 +6,15 @@
 // the id of the button clicked; Help (MB_HELP) does not end it but sends
 // WM_HELP to the box's owner, with the box's window id. Headless, it is also written to standard
 // error and asked on the terminal, and its end is recorded (msgboxrecord.h).
+// While it waits it stands in the user's record of waiting boxes
+// (waitingboxes.h), so that a program can make a profile from it; a box
+// that a hook answers at once never waits and never costs the record.
 // A box that nobody can answer (no terminal, no test feeding input) handles
 // what is already posted, so that the hooks act on it, and then ends as a box
 // that cannot be shown ends, with MBID_ERROR: nothing waits for nobody.
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -20,6 +24,7 @@
 #include "painting.h"
 #include "msgboxconsole.h"
 #include "msgboxrecord.h"
+#include "waitingboxes.h"
 
 namespace pm {
 namespace {
@@ -95,7 +100,46 @@ LONG ButtonWidth(const ButtonDef& button) {
   return std::max<LONG>(kMinButtonWidth, static_cast<LONG>(WithoutTilde(button.text).size()) * kCharWidth + 16);
 }
 
+// A box's entry in the record of waiting boxes, made when the box's loop
+// first has nothing else to do (its timer, which comes after every posted
+// message and painting) and the box has not ended: by then the hooks have
+// had their turn. The announcement sits in the frame's QWL_USER while it
+// lasts; its entry goes with it.
+constexpr ULONG kWaitingTimer = 1;
+
+class WaitingAnnouncement {
+ public:
+  WaitingAnnouncement(HWND frame, ULONG idDefButton, std::string_view title, std::string_view text)
+      : frame_(frame), idDefButton_(idDefButton), title_(title), text_(text) {
+    WinSetWindowPtr(frame_, QWL_USER, this);
+    WinStartTimer(WinQueryAnchorBlock(frame_), frame_, kWaitingTimer, 0);
+  }
+  ~WaitingAnnouncement() {
+    WinStopTimer(WinQueryAnchorBlock(frame_), frame_, kWaitingTimer);
+    WinSetWindowPtr(frame_, QWL_USER, nullptr);
+  }
+  WaitingAnnouncement(const WaitingAnnouncement&) = delete;
+  WaitingAnnouncement& operator=(const WaitingAnnouncement&) = delete;
+
+  // The box's loop is idle: the box waits, unless it has just ended.
+  void Idle() {
+    WinStopTimer(WinQueryAnchorBlock(frame_), frame_, kWaitingTimer);
+    const FrameData* data = FrameDataOf(frame_);
+    if (data && !data->dismissed && !entry_) entry_.emplace(frame_, idDefButton_, title_, text_);
+  }
+
+ private:
+  HWND frame_;
+  ULONG idDefButton_;
+  std::string_view title_, text_;
+  std::optional<WaitingBoxEntry> entry_;
+};
+
 MRESULT EXPENTRY MessageBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_TIMER && SHORT1FROMMP(mp1) == kWaitingTimer) {
+    if (auto* waiting = static_cast<WaitingAnnouncement*>(WinQueryWindowPtr(hwnd, QWL_USER))) waiting->Idle();
+    return nullptr;
+  }
   if (msg == WM_HELP) {  // from the Help button: the owner's to answer, and the box stays
     const HWND owner = WinQueryWindow(hwnd, QW_OWNER);
     if (owner && owner != WinQueryDesktopWindow(NULLHANDLE, NULLHANDLE))
@@ -250,13 +294,15 @@ extern "C" ULONG APIENTRY WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ ps
   MessageBox box(hwndParent, hwndOwner, text, title, idWindow, flStyle, defs);
   if (!box.frame() || box.buttons().size() != defs.size()) return MBID_ERROR;
   OwnerDisabled ownerDisabled(box.frame());
-  box.Show(DefaultIndex(flStyle, defs.size()));
+  const size_t defaultIndex = DefaultIndex(flStyle, defs.size());
+  box.Show(defaultIndex);
   ShowOnConsole(title, text, box.buttons());
   ULONG result;
   if (!SomebodyCanAnswer()) {
     result = ProcessPostedThenEnd(box.frame());
   } else {
     TerminalAnswer terminal(box.frame(), box.buttons());
+    WaitingAnnouncement waiting(box.frame(), defs[defaultIndex].id, title, text);
     result = WinProcessDlg(box.frame());
   }
   os2::RecordEvent(MessageBoxRecordLine(flStyle, result, title, text));

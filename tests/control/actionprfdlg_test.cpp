@@ -31,6 +31,8 @@
 #include "settings/actionprfline.h"
 #include "settings/actionspage.h"
 #include "settings/settingswindow.h"
+#include "settings/snifferdlg.h"
+#include "terminal_box.h"
 #include "test_env.h"
 #include "x_server.h"
 
@@ -116,6 +118,12 @@ Step ClickRow(LONG row, LONG rows) {
   };
 }
 const Step kOk = Key(VK_ENTER), kEscape = Key(VK_ESC);
+// Waits, tick after tick, until what the step asks holds.
+Step Until(std::function<bool()> holds) {
+  return [holds] {
+    if (!holds()) --g_next;
+  };
+}
 
 std::string ItemText(USHORT id) {
   CHAR sz[1024] = "";
@@ -722,6 +730,103 @@ TEST_F(ActionPrfDialog, ItHasTheProgramsIconWithOrWithoutData) {
   HPOINTER icon = NULLHANDLE;
   Command(IDM_NEW, {[&] { icon = LONGFROMMR(WinSendMsg(g_dialog, WM_QUERYICON, nullptr, nullptr)); }, kEscape});
   EXPECT_NE(icon, HPOINTER{NULLHANDLE});
+}
+
+// The id of the dialog's control that holds the focus (a multi-column list
+// gives it to one of its columns).
+USHORT FocusId() {
+  HWND hwnd = WinQueryFocus(HWND_DESKTOP);
+  while (hwnd && WinQueryWindow(hwnd, QW_PARENT) != g_dialog) hwnd = WinQueryWindow(hwnd, QW_PARENT);
+  return WinQueryWindowUShort(hwnd, QWS_ID);
+}
+
+// The Sniffer with no box waiting says so, offers nothing to choose (Enter
+// leaves it open) and adds nothing. Its keys start in its list; Tab leaves
+// it, Alt+M of the text above it comes back.
+TEST_F(ActionPrfDialog, TheSnifferSaysSoWhenNoBoxWaits) {
+  Open({User("Keep?")});
+  std::string title, status;
+  bool fNew = true;
+  std::vector<USHORT> focus;
+  Command(IDM_SNIFFER, {[&] {
+                          title = ItemText(FID_TITLEBAR);
+                          status = ItemText(IDC_SNIFFER_STATUS);
+                          fNew = WinIsWindowEnabled(WinWindowFromID(g_dialog, IDC_SNIFFER_NEW));
+                          focus.push_back(FocusId());
+                        },
+                        kOk, Key(VK_TAB), [&] { focus.push_back(FocusId()); },
+                        [] { PmInputKey(KC_CHAR | KC_ALT, 0, 'm', 0); }, [&] { focus.push_back(FocusId()); },
+                        kEscape});
+  EXPECT_EQ(title, "Sniffer: message boxes waiting now");
+  EXPECT_EQ(status, Text(RT_MESSAGE, 0x350));
+  EXPECT_FALSE(fNew);
+  EXPECT_THAT(focus, ElementsAre(IDC_SNIFFER_LIST, IDC_SNIFFER_CANCEL, IDC_SNIFFER_LIST));
+  EXPECT_THAT(Records(), ElementsAre("Keep? 6 0"));
+  EXPECT_THAT(g_seen, IsEmpty());
+}
+
+// A box waiting in another process is listed with its program, title and
+// first line; chosen, it opens the New dialog with its whole text and its
+// default button, and OK adds that profile. Chosen again, its text is a
+// duplicate. The box is not answered: it waits until its user answers it,
+// and then it leaves the list.
+TEST_F(ActionPrfDialog, ABoxChosenInTheSnifferBecomesANewProfile) {
+  const std::string text = "Delete the old logs?\rThey cannot be brought back.\nDelete them?";
+  TerminalBox box({"--title", "Logs", "--text", text, "--buttons", "yesno", "--default", "2"});
+  ASSERT_GT(box.pid(), 0);
+  Open({User("Keep?")});
+  auto lines = [] {
+    const HWND hwndList = WinWindowFromID(g_dialog, IDC_SNIFFER_LIST);
+    std::vector<std::string> shown;
+    const SHORT count = SHORT1FROMMR(WinSendMsg(hwndList, LM_QUERYITEMCOUNT, nullptr, nullptr));
+    for (SHORT i = 0; i < count; ++i) {
+      CHAR sz[512] = "";
+      WinSendMsg(hwndList, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof sz), sz);
+      std::string line = sz;
+      std::replace(line.begin(), line.end(), '\x7F', '|');
+      shown.push_back(line);
+    }
+    return shown;
+  };
+  const Step listed = Until([&] { return lines().size() == 1; });
+  std::vector<std::string> shownLines;
+  std::string status, dialog;
+  Command(IDM_SNIFFER, {listed,
+                        [&] {
+                          shownLines = lines();
+                          status = ItemText(IDC_SNIFFER_STATUS);
+                        },
+                        kOk, [&] { dialog = Shown(); }, kOk});
+  EXPECT_THAT(shownLines, ElementsAre("pmmsgbox|Logs|Delete the old logs?"));
+  EXPECT_EQ(status, Text(RT_MESSAGE, 0x351));
+  EXPECT_EQ(dialog, Text(RT_STRING, 288) + " | " + text + " | 6 0 | focus 577");
+  EXPECT_THAT(Records(), ElementsAre("Keep? 6 0", text + " 7 0"));
+  EXPECT_THAT(g_seen, ElementsAre("apply"));
+
+  // Chosen again, by its button or a double click on its line, the text is
+  // a duplicate.
+  const Step doubleClick = [] {
+    const HWND column = WinQueryFocus(HWND_DESKTOP);  // a column of the list
+    SWP swp;
+    WinQueryWindowPos(column, &swp);
+    POINTL at{swp.cx / 2, swp.cy - 8};
+    WinMapWindowPoints(column, HWND_DESKTOP, &at, 1);
+    for (int click = 0; click < 2; ++click) {
+      PmInputMouse(WM_BUTTON1DOWN, at.x, at.y);
+      PmInputMouse(WM_BUTTON1UP, at.x, at.y);
+    }
+  };
+  for (const Step& choose : {Click(IDC_SNIFFER_NEW), doubleClick}) {
+    g_seen.clear();
+    Command(IDM_SNIFFER, {listed, choose, kOk, kEscape});
+    EXPECT_THAT(g_seen, ElementsAre(Duplicate(288)));
+    EXPECT_THAT(Records(), ElementsAre("Keep? 6 0", text + " 7 0"));
+  }
+
+  Command(IDM_SNIFFER, {listed, [&] { ASSERT_TRUE(box.Type("no\n")); }, Until([&] { return lines().empty(); }),
+                        [&] { status = ItemText(IDC_SNIFFER_STATUS); }, kEscape});
+  EXPECT_EQ(box.Wait(), MBID_NO) << "the box waited for its user";
+  EXPECT_EQ(status, Text(RT_MESSAGE, 0x350));
 }
 
 // On an X server, with its own input: a drop-down list takes the clicks of

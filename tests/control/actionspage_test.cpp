@@ -195,9 +195,9 @@ TEST_F(ActionsPage, TheMenusEnableTheItemsTheLineAllows) {
     const char* enabled;
   };
   const Case cases[] = {
-      {"defined, empty area", IDC_DEFINED_LIST, -1, "593 "},
-      {"defined, user profile", IDC_DEFINED_LIST, 1, "593 594 595 596 597 "},
-      {"defined, predefined profile", IDC_DEFINED_LIST, 0, "593 594 595 596 "},
+      {"defined, empty area", IDC_DEFINED_LIST, -1, "593 598 "},
+      {"defined, user profile", IDC_DEFINED_LIST, 1, "593 594 595 596 597 598 "},
+      {"defined, predefined profile", IDC_DEFINED_LIST, 0, "593 594 595 596 598 "},
       {"active, empty area", IDC_ACTIVE_LIST, -1, ""},
       {"active, user profile", IDC_ACTIVE_LIST, 3, "609 610 611 "},
       {"active, fs close", IDC_ACTIVE_LIST, 0, "609 610 612 "},

@@ -117,7 +117,7 @@ TEST_F(ProgramHelp, TheKeysHelpNamesTheWindowsAndThePagesKeys) {
 }
 
 TEST_F(ProgramHelp, EveryPanelTheProgramAsksForExists) {
-  for (USHORT panel : {128, 129, 130, 544, 560, 576, 2049}) {
+  for (USHORT panel : {128, 129, 130, 131, 544, 560, 576, 624, 2049}) {
     EXPECT_EQ(LONGFROMMR(WinSendMsg(instance_, HM_DISPLAY_HELP, MPFROMSHORT(panel), MPFROMSHORT(HM_RESOURCEID))), 0u)
         << panel;
     EXPECT_EQ(PageShown(), TitleOf(panel));

@@ -410,6 +410,63 @@ TEST_F(NotebookOnX, AProfileMadeWithNewAndActivatedAnswersABoxAtOnce) {
   EXPECT_EQ(program_->Wait(std::chrono::seconds(20)), 0);
 }
 
+// A box of another program waits. The Sniffer, from the Defined list's
+// menu, lists it with the keys on its line (also after its help was shown
+// and closed); Enter opens the New dialog with the box's whole text and
+// default button, OK stores the profile, and activated from the menu it
+// answers the next box of that text with no input. Nothing of this answered
+// the box the profile was made from.
+TEST_F(NotebookOnX, TheSnifferMakesAProfileOfAWaitingBoxThatAnswersTheNextOne) {
+  const std::string text = "Delete the old logs?\nThey cannot be brought back.\nDelete them all?";
+  auto box = [&] {
+    std::vector<std::string> argv{BinPath("pmmsgbox"), "--title", "Logs", "--text", text, "--buttons", "yesno"};
+    return std::make_unique<ChildProcess>(argv, env_);
+  };
+  const auto waiting = box();
+  // The box has taken the keys before the notebook takes them from it.
+  const std::string logs = x_.WaitForWindow("Logs");
+  ASSERT_FALSE(logs.empty());
+  ASSERT_TRUE(x_.WaitForFocus(logs));
+  const std::string settings = Open();
+  ASSERT_FALSE(settings.empty());
+  // The Actions page; a click on the Defined list's line (where the window
+  // opens it) gives the list the keys wherever the notebook had put them
+  // when it took them from the box; its menu by Enter, ~Sniffer...
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "alt+Next"}));
+  ASSERT_TRUE(x_.Run({"xdotool", "mousemove", "--window", settings, "80", "90", "click", "1"}));
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "Return"}));
+  ASSERT_TRUE(WaitForMenu(settings)) << "the Defined list's menu did not open";
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "s"}));
+  const std::string sniffer = x_.WaitForWindow("Sniffer: message boxes waiting now");
+  ASSERT_FALSE(sniffer.empty());
+  ASSERT_TRUE(x_.WaitForFocus(sniffer));
+  // F1 shows its help; closed, the help gives the keys back to its list.
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "F1"}));
+  const std::string help = x_.WaitForWindow("Moltrax! V2.0");
+  ASSERT_FALSE(help.empty());
+  ASSERT_TRUE(x_.WaitForFocus(help));
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "Escape"}));
+  ASSERT_TRUE(WaitUntilGone(x_, "Moltrax! V2.0", help));
+  ASSERT_TRUE(x_.WaitForFocus(sniffer));
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "Return"}));
+  const std::string dialog = x_.WaitForWindow("Create a new action profile");
+  ASSERT_FALSE(dialog.empty());
+  ASSERT_TRUE(x_.WaitForFocus(dialog));
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "Return"}));
+  ASSERT_TRUE(WaitUntilGone(x_, "Create a new action profile", dialog));
+  // The new line is the Defined list's last: ~Activate from its menu.
+  ASSERT_TRUE(x_.WaitForFocus(settings));
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "End", "Return"}));
+  ASSERT_TRUE(WaitForMenu(settings));
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "a"}));
+  ASSERT_TRUE(WaitUntilPublished(text, true)) << "no active profile has the box's whole text";
+  EXPECT_FALSE(waiting->Wait(std::chrono::milliseconds(0))) << "the box the profile was made from was answered";
+  EXPECT_EQ(box()->Wait(), MBID_YES);
+
+  ASSERT_TRUE(SendDeleteWindow(x_.display(), settings));
+  EXPECT_EQ(program_->Wait(std::chrono::seconds(20)), 0);
+}
+
 // Whether the notebook's page shows its texts: dark pixels on the page's
 // side of the window, below the title bar and above the page buttons (a
 // page drawn over by the notebook shows only its background there).

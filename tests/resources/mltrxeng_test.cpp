@@ -24,7 +24,8 @@ const std::set<ULONG> kMessageIds = {768, 769, 770, 771, 772, 773, 784, 785, 786
                                      788, 789, 790, 800, 801, 802, 803, 804, 805, 806, 807,
                                      808, 809, 810, 811, 812, 813, 814, 815, 816, 817,
                                      818, 819, 820, 821, 822, 823, 824, 825, 826, 827,
-                                     828, 829, 830, 831, 832, 833, 834, 835};
+                                     828, 829, 830, 831, 832, 833, 834, 835,
+                                     848, 849, 850, 851, 852};
 
 constexpr LONG kBufferSize = 1024;
 
@@ -210,6 +211,19 @@ TEST_F(ResourceLibrary, HoldsTheDialogTemplates) {
   ASSERT_TRUE(actions);
   EXPECT_EQ(items(actions),
             "561 Defined action profiles|562 |563 Active action profiles|564 |565 ~Undo|566 ~Default|567 Help|");
+  // The Sniffer: the text over its list gives the list a mnemonic; New
+  // profile is the default button.
+  const HWND sniffer = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, nullptr, hmod_, 624, nullptr);
+  ASSERT_TRUE(sniffer);
+  std::string snifferItems;
+  for (USHORT id = 625; id <= 630; ++id) {
+    char sz[64] = "";
+    WinQueryWindowText(WinWindowFromID(sniffer, id), sizeof sz, sz);
+    snifferItems += std::to_string(id) + " " + sz + "|";
+  }
+  EXPECT_EQ(snifferItems, "625 ~Message boxes waiting now|626 |627 |628 ~New profile...|629 ~Cancel|630 Help|");
+  EXPECT_TRUE(WinQueryWindowULong(WinWindowFromID(sniffer, 625), QWL_STYLE) & DT_MNEMONIC);
+  EXPECT_TRUE(WinQueryWindowULong(WinWindowFromID(sniffer, 628), QWL_STYLE) & BS_DEFAULT);
   const HWND profile = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, nullptr, hmod_, 576, nullptr);
   ASSERT_TRUE(profile);
   // The push button and the action are drop-down lists that take rows.
