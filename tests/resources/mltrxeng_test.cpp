@@ -112,12 +112,16 @@ TEST_F(ResourceLibrary, TextsAreTheExactBytes) {
 // The usage shows 769 to 773 one after the other in the help box, whose
 // text holds 949 characters: the exit statuses written from the help
 // source fit whole, the last one included.
-TEST_F(ResourceLibrary, TheUsageWithItsExitStatusesFitsTheHelpBox) {
+TEST_F(ResourceLibrary, TheUsageWithTheProfileFileOptionsAndItsExitStatusesFitsTheHelpBox) {
   std::string usage;
   for (ULONG id = 769; id <= 773; ++id) usage += Load(RT_MESSAGE, id);
   EXPECT_LE(usage.size(), 949u);
   const std::string statuses = Load(RT_MESSAGE, 773);
-  EXPECT_EQ(statuses.rfind("\x0D\x0D" "Exit status:\x0D" "0 done\x0D" "1 cannot unload\x0D", 0), 0u) << statuses;
+  EXPECT_EQ(statuses.rfind("\x0D\x0D" "/Export, /IMport\x0D" " \xFA" " profiles as TOML\x0D\x0D" "Exit status:\x0D"
+                           "0 done\x0D" "1 cannot unload\x0D",
+                           0),
+            0u)
+      << statuses;
   EXPECT_TRUE(statuses.ends_with("\x0D" "187 not active (/Status)\x0D" "130, 143 ended by a signal")) << statuses;
 }
 
