@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "mclbdata.h"
+#include "os2/pmlistitemheight.h"
 
 namespace {
 
@@ -122,17 +123,7 @@ BOOL MclbCreateColumnWindows(HWND hwndControl, ULONG flStyle, MclbColumn* pColum
 }
 
 SHORT MclbItemFromY(HWND hwndList, SHORT y) {
-  LONG cy = 0;
-  if (WinQueryWindowULong(hwndList, QWL_STYLE) & LS_OWNERDRAW)
-    cy = SHORT1FROMMR(WinSendMsg(WinQueryWindow(hwndList, QW_OWNER), WM_MEASUREITEM,
-                                 MPFROMSHORT(WinQueryWindowUShort(hwndList, QWS_ID)), nullptr));
-  if (cy == 0) {
-    HPS hps = WinGetPS(hwndList);
-    POINTL aptl[TXTBOX_COUNT];
-    if (GpiQueryTextBox(hps, 1, const_cast<PCH>(" "), TXTBOX_COUNT, aptl))
-      cy = aptl[TXTBOX_TOPLEFT].y - aptl[TXTBOX_BOTTOMLEFT].y;
-    WinReleasePS(hps);
-  }
+  const LONG cy = PmQueryListItemHeight(hwndList);
   if (cy <= 0) return LIT_NONE;
   RECTL rcl;
   WinQueryWindowRect(hwndList, &rcl);

@@ -27,6 +27,7 @@
 #include "listbox.h"
 #include "os2/dos.h"
 #include "os2/listbox.h"
+#include "os2/pmlistitemheight.h"
 
 namespace pm {
 namespace {
@@ -569,3 +570,10 @@ MRESULT EXPENTRY ListBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 }  // namespace pm
+
+LONG APIENTRY PmQueryListItemHeight(HWND hwndList) {
+  CHAR szClass[8] = "";
+  WinQueryClassName(hwndList, sizeof szClass, szClass);
+  pm::ListBoxData* data = std::strcmp(szClass, "#7") == 0 ? pm::ListBoxDataOf(hwndList) : nullptr;
+  return data ? pm::ListItemHeight(hwndList, *data) : 0;
+}
