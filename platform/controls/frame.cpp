@@ -102,6 +102,12 @@ ULONG CountFrameControls(HWND hwnd) {
                                           [hwnd](USHORT id) { return WinWindowFromID(hwnd, id) != NULLHANDLE; }));
 }
 
+// The system menu, title bar and min/max buttons share one row at the top.
+bool HasTitleRow(HWND hwnd) {
+  return WinWindowFromID(hwnd, FID_SYSMENU) || WinWindowFromID(hwnd, FID_TITLEBAR) ||
+         WinWindowFromID(hwnd, FID_MINMAX);
+}
+
 // WM_FORMATFRAME: one SWP per frame control, the client in what is left.
 ULONG FormatFrame(HWND hwnd, SWP* swps, RECTL* clientRect) {
   Window* frame = WindowOf(hwnd);
@@ -111,7 +117,7 @@ ULONG FormatFrame(HWND hwnd, SWP* swps, RECTL* clientRect) {
   const LONG titleHeight = TitleBarHeight();
   const HWND minmax = WinWindowFromID(hwnd, FID_MINMAX);
   const LONG minmaxWidth = minmax ? WinQuerySysValue(HWND_DESKTOP, SV_CXMINMAXBUTTON) * 2 : 0;
-  const bool titleRow = WinWindowFromID(hwnd, FID_SYSMENU) || WinWindowFromID(hwnd, FID_TITLEBAR) || minmax;
+  const bool titleRow = HasTitleRow(hwnd);
   const LONG rowBottom = std::max(area.yBottom, area.yTop - titleHeight);
   ULONG n = 0;
   auto place = [&](HWND child, LONG x, LONG y, LONG cx, LONG cy) {
@@ -297,6 +303,11 @@ LONG FrameBorder(ULONG flStyle) {
   if (flStyle & FS_DLGBORDER) return WinQuerySysValue(HWND_DESKTOP, SV_CXDLGFRAME);
   if (flStyle & FS_BORDER) return WinQuerySysValue(HWND_DESKTOP, SV_CXBORDER);
   return 0;
+}
+
+RECTL FrameClientInsets(HWND hwnd) {
+  const LONG border = FrameBorder(WinQueryWindowULong(hwnd, QWL_STYLE));
+  return RECTL{border, border, border, border + (HasTitleRow(hwnd) ? TitleBarHeight() : 0)};
 }
 
 FrameData* FrameDataOf(HWND hwnd) {
