@@ -9,6 +9,7 @@
 
 #include "controls.h"
 #include "painting.h"
+#include "windowrecord.h"
 
 namespace pm {
 namespace {
@@ -83,7 +84,7 @@ MRESULT Create(HWND hwnd, const FRAMECDATA* fcd, const CREATESTRUCT* cs) {
   const ULONG fcf = fcd ? fcd->flCreateFlags : 0;
   auto data = std::make_unique<FrameData>();
   data->flCreateFlags = fcf;
-  WinSetWindowPtr(hwnd, kFrameDataIndex, data.release());
+  KeepWindowRecord(hwnd, kFrameDataIndex, std::move(data));
   WinSetWindowBits(hwnd, QWL_STYLE, BorderStyleOf(fcf), BorderStyleOf(fcf));
   if (fcf & FCF_ICON) LoadFrameIcon(hwnd, fcd->hmodResources, fcd->idResources);
   CreateFrameControls(hwnd, fcf, cs ? cs->pszText : nullptr);
@@ -91,8 +92,7 @@ MRESULT Create(HWND hwnd, const FRAMECDATA* fcd, const CREATESTRUCT* cs) {
 }
 
 void Destroy(HWND hwnd) {
-  std::unique_ptr<FrameData> data(FrameDataOf(hwnd));
-  WinSetWindowPtr(hwnd, kFrameDataIndex, nullptr);
+  const std::unique_ptr<FrameData> data = TakeWindowRecord<FrameData>(hwnd, kFrameDataIndex);
   if (data)
     for (HPOINTER icon : data->ownIcons) WinDestroyPointer(icon);
 }
@@ -310,11 +310,7 @@ RECTL FrameClientInsets(HWND hwnd) {
   return RECTL{border, border, border, border + (HasTitleRow(hwnd) ? TitleBarHeight() : 0)};
 }
 
-FrameData* FrameDataOf(HWND hwnd) {
-  Window* window = WindowOf(hwnd);
-  if (!window || window->cls->name != "#1") return nullptr;
-  return static_cast<FrameData*>(WinQueryWindowPtr(window->hwnd, kFrameDataIndex));
-}
+FrameData* FrameDataOf(HWND hwnd) { return WindowRecord<FrameData>(hwnd, kFrameDataIndex, "#1"); }
 
 MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
