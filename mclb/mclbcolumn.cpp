@@ -9,8 +9,6 @@
 
 namespace {
 
-MclbColumn* ColumnOf(HWND hwndList) { return static_cast<MclbColumn*>(WinQueryWindowPtr(hwndList, QWL_USER)); }
-
 MRESULT Own(MclbColumn* pColumn, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return pColumn->pfnwpList(hwnd, msg, mp1, mp2);
 }
@@ -83,7 +81,7 @@ bool ColumnKey(MclbColumn* pColumn, MPARAM mp1, MPARAM mp2) {
 }  // namespace
 
 MRESULT EXPENTRY MclbColumnWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  MclbColumn* pColumn = ColumnOf(hwnd);
+  MclbColumn* pColumn = MclbPartRecord<MclbColumn>(hwnd);
   switch (msg) {
     case WM_PRESPARAMCHANGED:
       PresParamChanged(pColumn, LONGFROMMP(mp1));
@@ -112,7 +110,7 @@ BOOL MclbCreateColumnWindows(HWND hwndControl, ULONG flStyle, MclbColumn* pColum
   pColumn->hwndList = WinCreateWindow(hwndControl, WC_LISTBOX, "", flList, 0, 0, 0, 0, hwndControl, HWND_TOP,
                                       pColumn->usColumn, nullptr, nullptr);
   if (!pColumn->hwndList) return FALSE;
-  WinSetWindowPtr(pColumn->hwndList, QWL_USER, pColumn);
+  WinSetWindowPtr(pColumn->hwndList, kMclbPartWord, pColumn);
   pColumn->pfnwpList = WinSubclassWindow(pColumn->hwndList, MclbColumnWndProc);
   if (pColumn->usColumn < pColumn->pInstance->usColumns && !(flStyle & MCLS_NOSEPARATORS)) {
     pColumn->hwndSeparator = WinCreateWindow(hwndControl, kMclbSeparatorClass, "", WS_VISIBLE | WS_CLIPSIBLINGS, 0,
