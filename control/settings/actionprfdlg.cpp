@@ -172,7 +172,7 @@ ULONG EditActionPrf(HWND hwndPage, HMODULE hmodResource, ULONG ulMode, ULONG ulL
   if (!pList) return DID_ERROR;  // nothing to edit, and nowhere to store
   BYTE abWork[ACTIONPRF_WORKCB];
   const PActionPrf pWork = reinterpret_cast<PActionPrf>(abWork);
-  const PageData* page = static_cast<const PageData*>(WinQueryWindowPtr(hwndPage, QWL_USER));
+  const PageData* page = PageDataOf(hwndPage);
   ActionPrfDlgData data{};
   data.ulMode = ulMode;
   data.pList = pList;
