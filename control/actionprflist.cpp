@@ -85,10 +85,10 @@ class UpdateMutexLock {
   UpdateMutexLock(const UpdateMutexLock&) = delete;
   UpdateMutexLock& operator=(const UpdateMutexLock&) = delete;
 
-  APIRET Acquire() {
+  APIRET Acquire(ULONG ulTimeout) {
     APIRET rc = DosOpenMutexSem(SEM_UPDATE, &hmtx_);
     if (rc != NO_ERROR) return rc;
-    rc = DosRequestMutexSem(hmtx_, UPDATE_MUTEX_TIMEOUT);
+    rc = DosRequestMutexSem(hmtx_, ulTimeout);
     // An owner that died leaves the mutex to us; the copy overwrites
     // whatever it left half written.
     fOwned_ = rc == NO_ERROR || rc == ERROR_SEM_OWNER_DIED;
@@ -182,6 +182,11 @@ PActionPrf FindPredefinedActionPrf(PActionPrfList pList, ULONG ulPredefinedId) {
 }
 
 APIRET PublishActionPrfList(const ActionPrfList* pList, PActionPrfList* ppShared, BOOL32 fCreate) {
+  return PublishActionPrfListWithin(pList, ppShared, fCreate, UPDATE_MUTEX_TIMEOUT);
+}
+
+APIRET PublishActionPrfListWithin(const ActionPrfList* pList, PActionPrfList* ppShared, BOOL32 fCreate,
+                                  ULONG ulTimeout) {
   SharedBlockAccess shared(ppShared);
   if (!pList) return ERROR_INVALID_PARAMETER;
 
@@ -204,7 +209,7 @@ APIRET PublishActionPrfList(const ActionPrfList* pList, PActionPrfList* ppShared
   // starts only after the load has published the list.
   UpdateMutexLock lock;
   if (!fNew) {
-    rc = lock.Acquire();
+    rc = lock.Acquire(ulTimeout);
     if (rc != NO_ERROR) return rc;
   }
   std::memcpy(pShared, pList, walk.cbUsed);

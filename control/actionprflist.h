@@ -33,5 +33,9 @@ PActionPrf FindPredefinedActionPrf(PActionPrfList pList, ULONG ulPredefinedId);
 // Copies the list over the named shared block, creating the block when
 // fCreate is set and it does not exist yet. With ppShared, the block's address
 // (null without access) is stored there and the access kept for the caller to
-// free; otherwise this process's access ends here. Returns 0 or the error.
+// free; otherwise this process's access ends here. Returns 0 or the error
+// (640 when another process held the update mutex for UPDATE_MUTEX_TIMEOUT).
 APIRET PublishActionPrfList(const ActionPrfList* pList, PActionPrfList* ppShared, BOOL32 fCreate);
+// The same with the wait for the update mutex given in milliseconds.
+APIRET PublishActionPrfListWithin(const ActionPrfList* pList, PActionPrfList* ppShared, BOOL32 fCreate,
+                                  ULONG ulTimeout);

@@ -5,10 +5,9 @@
 #include <cstring>
 
 #include "mclbdata.h"
+#include "os2/pmlistitemheight.h"
 
 namespace {
-
-MclbColumn* ColumnOf(HWND hwndList) { return static_cast<MclbColumn*>(WinQueryWindowPtr(hwndList, QWL_USER)); }
 
 MRESULT Own(MclbColumn* pColumn, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return pColumn->pfnwpList(hwnd, msg, mp1, mp2);
@@ -82,7 +81,7 @@ bool ColumnKey(MclbColumn* pColumn, MPARAM mp1, MPARAM mp2) {
 }  // namespace
 
 MRESULT EXPENTRY MclbColumnWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  MclbColumn* pColumn = ColumnOf(hwnd);
+  MclbColumn* pColumn = MclbPartRecord<MclbColumn>(hwnd);
   switch (msg) {
     case WM_PRESPARAMCHANGED:
       PresParamChanged(pColumn, LONGFROMMP(mp1));
@@ -111,7 +110,7 @@ BOOL MclbCreateColumnWindows(HWND hwndControl, ULONG flStyle, MclbColumn* pColum
   pColumn->hwndList = WinCreateWindow(hwndControl, WC_LISTBOX, "", flList, 0, 0, 0, 0, hwndControl, HWND_TOP,
                                       pColumn->usColumn, nullptr, nullptr);
   if (!pColumn->hwndList) return FALSE;
-  WinSetWindowPtr(pColumn->hwndList, QWL_USER, pColumn);
+  WinSetWindowPtr(pColumn->hwndList, kMclbPartWord, pColumn);
   pColumn->pfnwpList = WinSubclassWindow(pColumn->hwndList, MclbColumnWndProc);
   if (pColumn->usColumn < pColumn->pInstance->usColumns && !(flStyle & MCLS_NOSEPARATORS)) {
     pColumn->hwndSeparator = WinCreateWindow(hwndControl, kMclbSeparatorClass, "", WS_VISIBLE | WS_CLIPSIBLINGS, 0,
@@ -122,17 +121,7 @@ BOOL MclbCreateColumnWindows(HWND hwndControl, ULONG flStyle, MclbColumn* pColum
 }
 
 SHORT MclbItemFromY(HWND hwndList, SHORT y) {
-  LONG cy = 0;
-  if (WinQueryWindowULong(hwndList, QWL_STYLE) & LS_OWNERDRAW)
-    cy = SHORT1FROMMR(WinSendMsg(WinQueryWindow(hwndList, QW_OWNER), WM_MEASUREITEM,
-                                 MPFROMSHORT(WinQueryWindowUShort(hwndList, QWS_ID)), nullptr));
-  if (cy == 0) {
-    HPS hps = WinGetPS(hwndList);
-    POINTL aptl[TXTBOX_COUNT];
-    if (GpiQueryTextBox(hps, 1, const_cast<PCH>(" "), TXTBOX_COUNT, aptl))
-      cy = aptl[TXTBOX_TOPLEFT].y - aptl[TXTBOX_BOTTOMLEFT].y;
-    WinReleasePS(hps);
-  }
+  const LONG cy = PmQueryListItemHeight(hwndList);
   if (cy <= 0) return LIT_NONE;
   RECTL rcl;
   WinQueryWindowRect(hwndList, &rcl);

@@ -46,10 +46,17 @@ struct MclbColumn {
   USHORT usColumn;
 };
 
-// Window words: the control's second ULONG, the title area's and the
-// separators' first.
+// Window words: the control's second ULONG; the first of its parts (the
+// title area, the columns' list boxes and separators).
 inline constexpr LONG kMclbInstanceWord = 4;
 inline constexpr LONG kMclbPartWord = 0;
+
+// The record a part keeps in its word: the instance for the title area, the
+// column for a column's list box or separator.
+template <typename T>
+T* MclbPartRecord(HWND hwnd) {
+  return static_cast<T*>(WinQueryWindowPtr(hwnd, kMclbPartWord));
+}
 inline constexpr ULONG kMclbTitleId = 0x7FFF;
 
 inline constexpr PCSZ kMclbClass = "MCLBCls";

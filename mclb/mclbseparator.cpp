@@ -10,8 +10,6 @@ namespace {
 
 constexpr LONG kStep = 2;
 
-MclbColumn* ColumnOf(HWND hwnd) { return static_cast<MclbColumn*>(WinQueryWindowPtr(hwnd, kMclbPartWord)); }
-
 void SetSizePointer() { WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_SIZEWE, FALSE)); }
 
 void Paint(HWND hwnd) {
@@ -76,7 +74,7 @@ MRESULT EXPENTRY MclbSeparatorWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM m
       SetSizePointer();
       return MRFROMLONG(TRUE);
     case WM_BUTTON1DOWN:
-      if (MclbColumn* pColumn = ColumnOf(hwnd)) MclbTrackSeparator(pColumn, 0);
+      if (MclbColumn* pColumn = MclbPartRecord<MclbColumn>(hwnd)) MclbTrackSeparator(pColumn, 0);
       return MRFROMLONG(TRUE);
     default:
       return WinDefWindowProc(hwnd, msg, mp1, mp2);

@@ -8,8 +8,6 @@
 
 namespace {
 
-MclbInstance* InstanceOf(HWND hwnd) { return static_cast<MclbInstance*>(WinQueryWindowPtr(hwnd, kMclbPartWord)); }
-
 void Line(HPS hps, POINTL from, POINTL to) {
   GpiMove(hps, &from);
   GpiLine(hps, &to);
@@ -90,7 +88,7 @@ MRESULT EXPENTRY MclbTitleWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
     WinSetWindowPtr(hwnd, kMclbPartWord, mp1);
     return nullptr;
   }
-  MclbInstance* pInst = InstanceOf(hwnd);
+  MclbInstance* pInst = MclbPartRecord<MclbInstance>(hwnd);
   if (!pInst) return WinDefWindowProc(hwnd, msg, mp1, mp2);
   switch (msg) {
     case WM_PAINT:

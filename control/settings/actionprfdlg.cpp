@@ -161,7 +161,7 @@ namespace {
 // title not yet loaded.
 ActionPrfDlgData DialogData(HWND hwndPage, HMODULE hmodResource, ULONG ulMode, PActionPrfList pList,
                             PActionPrf pWork) {
-  const PageData* page = static_cast<const PageData*>(WinQueryWindowPtr(hwndPage, QWL_USER));
+  const PageData* page = PageDataOf(hwndPage);
   ActionPrfDlgData data{};
   data.ulMode = ulMode;
   data.pList = pList;

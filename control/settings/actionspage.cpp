@@ -31,8 +31,6 @@ PageLayout g_layout{};
 HWND g_hwndDefinedMenu = NULLHANDLE;
 HWND g_hwndActiveMenu = NULLHANDLE;
 
-PageData* PageDataOf(HWND hwnd) { return static_cast<PageData*>(WinQueryWindowPtr(hwnd, QWL_USER)); }
-
 PActionPrfList ListOf(const PageData* page) { return page->pProfileData ? page->pProfileData->pActionPrfList : nullptr; }
 
 HWND List(HWND hwnd, ULONG ulListId) { return WinWindowFromID(hwnd, ulListId); }

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "os2/pmlistitemheight.h"
+
 namespace {
 
 // The drag pointers, in the pointer module.
@@ -38,23 +40,6 @@ void SelectOnly(HWND hwndList, LONG lIndex) {
 MRESULT Notify(HWND hwndList, USHORT usCode, HWND hwndOther) {
   return WinSendMsg(WinQueryWindow(hwndList, QW_OWNER), WM_CONTROL,
                     MPFROM2SHORT(WinQueryWindowUShort(hwndList, QWS_ID), usCode), MPFROMHWND(hwndOther));
-}
-
-// The height of one line: what the owner of an owner-drawn list box
-// measures, else the height of a blank in the list box's font.
-LONG ItemHeight(HWND hwndBox) {
-  LONG h = 0;
-  if (WinQueryWindowULong(hwndBox, QWL_STYLE) & LS_OWNERDRAW)
-    h = SHORT1FROMMR(WinSendMsg(WinQueryWindow(hwndBox, QW_OWNER), WM_MEASUREITEM,
-                                MPFROMSHORT(WinQueryWindowUShort(hwndBox, QWS_ID)), nullptr));
-  if (h == 0) {
-    HPS hps = WinGetPS(hwndBox);
-    POINTL aptl[TXTBOX_COUNT];
-    if (GpiQueryTextBox(hps, 1, const_cast<PCH>(" "), TXTBOX_COUNT, aptl))
-      h = aptl[TXTBOX_TOPLEFT].y - aptl[TXTBOX_BOTTOMLEFT].y;
-    WinReleasePS(hps);
-  }
-  return h;
 }
 
 bool PointersLoaded(const DragListData* p) {
@@ -276,7 +261,7 @@ LONG QueryDragItem(HWND hwndList, HWND hwndCoords, LONG y, ULONG ulKind) {
   POINTL ptl{0, y};
   WinMapWindowPoints(hwndCoords, hwndList, &ptl, 1);
   const HWND hwndBox = IsClass(hwndList, kMclbClass) ? WinWindowFromID(hwndList, kMclbFirstColumn) : hwndList;
-  const LONG h = ItemHeight(hwndBox);
+  const LONG h = PmQueryListItemHeight(hwndBox);
   if (h <= 0) return -1;
   RECTL rcl;
   WinQueryWindowRect(hwndBox, &rcl);

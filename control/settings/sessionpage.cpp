@@ -28,8 +28,6 @@ struct PageLayout {
 };
 PageLayout g_layout{};
 
-PageData* PageDataOf(HWND hwnd) { return static_cast<PageData*>(WinQueryWindowPtr(hwnd, QWL_USER)); }
-
 SessionPrf* SessionOf(const PageData* page) {
   return page && page->pProfileData ? page->pProfileData->pSessionPrf : nullptr;
 }

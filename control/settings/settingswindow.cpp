@@ -170,6 +170,8 @@ MRESULT PageSelectedPending(HWND hwnd, PAGESELECTNOTIFY* psn) {
 
 }  // namespace
 
+PageData* PageDataOf(HWND hwndPage) { return static_cast<PageData*>(WinQueryWindowPtr(hwndPage, QWL_USER)); }
+
 const SWP& LastNormalSettingsPos() { return g_swpLastNormal; }
 
 HWND InitSettingsHelp(HAB hab, HWND hwndFrame, HMODULE hmodHelpTable, ULONG ulHelpTableId, PCSZ pszTitle,

@@ -37,6 +37,9 @@ struct PageData {
   ProfileData* pProfileData;
 };
 
+// The page's data, from its QWL_USER; null before WM_INITDLG stored it.
+PageData* PageDataOf(HWND hwndPage);
+
 // Creates the window, runs the program's message loop until WM_QUIT and
 // destroys the window; the frame's handle is stored at phwndFrame while it
 // exists. FALSE when the frame, the notebook or a page could not be created

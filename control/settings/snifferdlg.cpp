@@ -144,7 +144,7 @@ void Choose(HWND hwnd, SnifferDlgData& data) {
 
 ULONG SniffActionPrf(HWND hwndPage, HMODULE hmodResource, PActionPrfList pList) {
   if (!pList) return DID_ERROR;  // nowhere to store what the user would choose
-  const PageData* page = static_cast<const PageData*>(WinQueryWindowPtr(hwndPage, QWL_USER));
+  const PageData* page = PageDataOf(hwndPage);
   SnifferDlgData data{page ? page->hwndSettings : NULLHANDLE, hmodResource, {}, {}};
   const ULONG ulResult = WinDlgBox(HWND_DESKTOP, hwndPage, SnifferDlgProc, hmodResource, IDD_SNIFFER, &data);
   if (ulResult != IDC_SNIFFER_NEW) return ulResult;

@@ -115,7 +115,7 @@ BOOL TestPredefinedProfiles(HWND hwndPage, HMODULE hmodResource, PActionPrfList 
   if (!activated.empty()) {
     // An activation is the user's change of the list, stored at the end of
     // the run also over a damaged stored list.
-    if (const auto* page = static_cast<const PageData*>(WinQueryWindowPtr(hwndPage, QWL_USER)); page && page->pProfileData)
+    if (const PageData* page = PageDataOf(hwndPage); page && page->pProfileData)
       page->pProfileData->fActionPrfListChanged = TRUE;
     WinSendMsg(hwndPage, WMU_INITCONTROLS, nullptr, nullptr);
     WinSendMsg(hwndPage, WMU_APPLY, nullptr, nullptr);

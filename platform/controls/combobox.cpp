@@ -24,6 +24,7 @@
 #include "combobox.h"
 #include "listbox.h"
 #include "os2/listbox.h"
+#include "windowrecord.h"
 
 namespace pm {
 namespace {
@@ -31,7 +32,7 @@ namespace {
 constexpr LONG kDataIndex = 4;  // QWL_USER stays the application's
 constexpr LONG kMostRows = 8;   // rows the dropped list shows at most before it scrolls
 
-ComboBoxData* DataOf(HWND hwnd) { return static_cast<ComboBoxData*>(WinQueryWindowPtr(hwnd, kDataIndex)); }
+ComboBoxData* DataOf(HWND hwnd) { return WindowRecord<ComboBoxData>(hwnd, kDataIndex); }
 
 void Notify(HWND hwnd, USHORT code) {
   const HWND owner = WinQueryWindow(hwnd, QW_OWNER);
@@ -176,15 +177,13 @@ MRESULT Create(HWND hwnd) {
   data->list = WinCreateWindow(HWND_DESKTOP, WC_LISTBOX, "", 0, 0, 0, 0, 0, hwnd, HWND_TOP,
                                WinQueryWindowUShort(hwnd, QWS_ID), nullptr, nullptr);
   if (!data->list) return MRFROMLONG(TRUE);
-  WinSetWindowPtr(hwnd, kDataIndex, data.get());
   data->listProc = WinSubclassWindow(data->list, DroppedListProc);
-  data.release();
+  KeepWindowRecord(hwnd, kDataIndex, std::move(data));
   return nullptr;
 }
 
 void Destroy(HWND hwnd) {
-  std::unique_ptr<ComboBoxData> data(DataOf(hwnd));
-  WinSetWindowPtr(hwnd, kDataIndex, nullptr);
+  const std::unique_ptr<ComboBoxData> data = TakeWindowRecord<ComboBoxData>(hwnd, kDataIndex);
   if (!data) return;
   if (WinQueryCapture(HWND_DESKTOP) == data->list) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
   WinSubclassWindow(data->list, data->listProc);

@@ -75,5 +75,9 @@ bool FrameCommandAllowed(HWND frame, USHORT command);
 inline LONG TitleBarHeight() { return WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR); }
 // The border width of a frame of style flStyle (FS_* bits).
 LONG FrameBorder(ULONG flStyle);
+// How far a frame's client stands in from the frame's edges (xLeft, yBottom,
+// xRight, yTop each a width): the border on every side and, at the top, the
+// row of the title bar.
+RECTL FrameClientInsets(HWND frame);
 
 }  // namespace pm

@@ -1,7 +1,9 @@
 // Dialogs from templates: WinLoadDlg, WinCreateDlg and WinDlgBox. The
 // dialog's frame and its items are made from the template (dialog units
 // turned into pixels with the dialog font), the dialog procedure takes over
-// the frame and receives WM_INITDLG.
+// the frame and receives WM_INITDLG. The template's size is the area inside
+// the frame's border and title bar, and its items stand in that area: the
+// frame is made larger by what it puts around them.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -75,15 +77,17 @@ void LoadItemIcon(HWND dialog, HWND item, HMODULE hmod, PCSZ text) {
   Send(item, SM_SETHANDLE, MPFROMLONG(icon));
 }
 
-bool CreateItem(HWND dialog, HMODULE hmod, const OS2DLGITEM& item, const CharBox& font) {
+// origin: where the template's (0, 0) is in the dialog frame.
+bool CreateItem(HWND dialog, HMODULE hmod, const OS2DLGITEM& item, const CharBox& font, POINTL origin) {
   PresParamBlock params;
   for (ULONG i = 0; i < item.cParams; ++i)
     params.Add(item.paParams[i].id, item.paParams[i].pValue, item.paParams[i].cb);
   const bool icon = (item.flStyle & 0x003F) == SS_ICON && item.pszClass &&
                     std::strcmp(item.pszClass, reinterpret_cast<const char*>(WC_STATIC)) == 0;
   const HWND hwnd = WinCreateWindow(dialog, item.pszClass, icon ? "" : item.pszText, item.flStyle,
-                                    UnitsToX(font, item.x), UnitsToY(font, item.y), UnitsToX(font, item.cx),
-                                    UnitsToY(font, item.cy), dialog, HWND_BOTTOM, item.id, nullptr, params.Get());
+                                    origin.x + UnitsToX(font, item.x), origin.y + UnitsToY(font, item.y),
+                                    UnitsToX(font, item.cx), UnitsToY(font, item.cy), dialog, HWND_BOTTOM, item.id,
+                                    nullptr, params.Get());
   if (!hwnd) return false;
   if (icon) LoadItemIcon(dialog, hwnd, hmod, item.pszText);
   return true;
@@ -105,10 +109,13 @@ HWND CreateDialog(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmo
                                       hwndOwner, HWND_TOP, id, &fcd, params.Get());
   if (!dialog) return NULLHANDLE;
   const CharBox font = DialogFontBox(dialog);
-  WinSetWindowPos(dialog, NULLHANDLE, UnitsToX(font, tmpl.x), UnitsToY(font, tmpl.y), UnitsToX(font, tmpl.cx),
-                  UnitsToY(font, tmpl.cy), SWP_MOVE | SWP_SIZE | SWP_NOADJUST);
+  const RECTL insets = FrameClientInsets(dialog);
+  WinSetWindowPos(dialog, NULLHANDLE, UnitsToX(font, tmpl.x), UnitsToY(font, tmpl.y),
+                  UnitsToX(font, tmpl.cx) + insets.xLeft + insets.xRight,
+                  UnitsToY(font, tmpl.cy) + insets.yBottom + insets.yTop, SWP_MOVE | SWP_SIZE | SWP_NOADJUST);
+  const POINTL origin{insets.xLeft, insets.yBottom};
   for (ULONG i = 0; i < tmpl.cItems; ++i) {
-    if (!CreateItem(dialog, hmod, tmpl.paItems[i], font)) {
+    if (!CreateItem(dialog, hmod, tmpl.paItems[i], font, origin)) {
       WinDestroyWindow(dialog);
       return NULLHANDLE;
     }

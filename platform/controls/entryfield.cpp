@@ -10,6 +10,7 @@
 // change of the text sends EN_CHANGE to the owner, the focus coming and
 // going EN_SETFOCUS and EN_KILLFOCUS.
 #include "entryfield.h"
+#include "windowrecord.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,7 +23,7 @@ namespace {
 // Window words: QWL_USER (0) stays the application's; the data behind 4.
 constexpr LONG kDataIndex = 4;
 
-EntryFieldData* DataOf(HWND hwnd) { return static_cast<EntryFieldData*>(WinQueryWindowPtr(hwnd, kDataIndex)); }
+EntryFieldData* DataOf(HWND hwnd) { return WindowRecord<EntryFieldData>(hwnd, kDataIndex); }
 
 bool ReadOnly(HWND hwnd) { return WinQueryWindowULong(hwnd, QWL_STYLE) & ES_READONLY; }
 
@@ -355,7 +356,7 @@ MRESULT EntryMessage(HWND hwnd, EntryFieldData& data, ULONG msg, MPARAM mp1) {
 MRESULT Create(HWND hwnd, const CREATESTRUCT* cs) {
   auto data = std::make_unique<EntryFieldData>();
   if (cs && cs->pszText) data->text = cs->pszText;
-  WinSetWindowPtr(hwnd, kDataIndex, data.release());
+  KeepWindowRecord(hwnd, kDataIndex, std::move(data));
   return MRFROMLONG(FALSE);
 }
 
@@ -365,8 +366,7 @@ MRESULT EXPENTRY EntryFieldWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
   if (msg == WM_CREATE) return Create(hwnd, static_cast<const CREATESTRUCT*>(PVOIDFROMMP(mp2)));
   EntryFieldData* data = DataOf(hwnd);
   if (msg == WM_DESTROY) {
-    std::unique_ptr<EntryFieldData> owned(data);
-    WinSetWindowPtr(hwnd, kDataIndex, nullptr);
+    FreeWindowRecord<EntryFieldData>(hwnd, kDataIndex);
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
   if (!data) return WinDefWindowProc(hwnd, msg, mp1, mp2);

@@ -9,6 +9,7 @@
 
 #include "controls.h"
 #include "painting.h"
+#include "windowrecord.h"
 
 namespace pm {
 namespace {
@@ -83,7 +84,7 @@ MRESULT Create(HWND hwnd, const FRAMECDATA* fcd, const CREATESTRUCT* cs) {
   const ULONG fcf = fcd ? fcd->flCreateFlags : 0;
   auto data = std::make_unique<FrameData>();
   data->flCreateFlags = fcf;
-  WinSetWindowPtr(hwnd, kFrameDataIndex, data.release());
+  KeepWindowRecord(hwnd, kFrameDataIndex, std::move(data));
   WinSetWindowBits(hwnd, QWL_STYLE, BorderStyleOf(fcf), BorderStyleOf(fcf));
   if (fcf & FCF_ICON) LoadFrameIcon(hwnd, fcd->hmodResources, fcd->idResources);
   CreateFrameControls(hwnd, fcf, cs ? cs->pszText : nullptr);
@@ -91,8 +92,7 @@ MRESULT Create(HWND hwnd, const FRAMECDATA* fcd, const CREATESTRUCT* cs) {
 }
 
 void Destroy(HWND hwnd) {
-  std::unique_ptr<FrameData> data(FrameDataOf(hwnd));
-  WinSetWindowPtr(hwnd, kFrameDataIndex, nullptr);
+  const std::unique_ptr<FrameData> data = TakeWindowRecord<FrameData>(hwnd, kFrameDataIndex);
   if (data)
     for (HPOINTER icon : data->ownIcons) WinDestroyPointer(icon);
 }
@@ -100,6 +100,12 @@ void Destroy(HWND hwnd) {
 ULONG CountFrameControls(HWND hwnd) {
   return static_cast<ULONG>(std::count_if(kFrameControls.begin(), kFrameControls.end(),
                                           [hwnd](USHORT id) { return WinWindowFromID(hwnd, id) != NULLHANDLE; }));
+}
+
+// The system menu, title bar and min/max buttons share one row at the top.
+bool HasTitleRow(HWND hwnd) {
+  return WinWindowFromID(hwnd, FID_SYSMENU) || WinWindowFromID(hwnd, FID_TITLEBAR) ||
+         WinWindowFromID(hwnd, FID_MINMAX);
 }
 
 // WM_FORMATFRAME: one SWP per frame control, the client in what is left.
@@ -111,7 +117,7 @@ ULONG FormatFrame(HWND hwnd, SWP* swps, RECTL* clientRect) {
   const LONG titleHeight = TitleBarHeight();
   const HWND minmax = WinWindowFromID(hwnd, FID_MINMAX);
   const LONG minmaxWidth = minmax ? WinQuerySysValue(HWND_DESKTOP, SV_CXMINMAXBUTTON) * 2 : 0;
-  const bool titleRow = WinWindowFromID(hwnd, FID_SYSMENU) || WinWindowFromID(hwnd, FID_TITLEBAR) || minmax;
+  const bool titleRow = HasTitleRow(hwnd);
   const LONG rowBottom = std::max(area.yBottom, area.yTop - titleHeight);
   ULONG n = 0;
   auto place = [&](HWND child, LONG x, LONG y, LONG cx, LONG cy) {
@@ -299,11 +305,12 @@ LONG FrameBorder(ULONG flStyle) {
   return 0;
 }
 
-FrameData* FrameDataOf(HWND hwnd) {
-  Window* window = WindowOf(hwnd);
-  if (!window || window->cls->name != "#1") return nullptr;
-  return static_cast<FrameData*>(WinQueryWindowPtr(window->hwnd, kFrameDataIndex));
+RECTL FrameClientInsets(HWND hwnd) {
+  const LONG border = FrameBorder(WinQueryWindowULong(hwnd, QWL_STYLE));
+  return RECTL{border, border, border, border + (HasTitleRow(hwnd) ? TitleBarHeight() : 0)};
 }
+
+FrameData* FrameDataOf(HWND hwnd) { return WindowRecord<FrameData>(hwnd, kFrameDataIndex, "#1"); }
 
 MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {

@@ -27,6 +27,8 @@
 #include "listbox.h"
 #include "os2/dos.h"
 #include "os2/listbox.h"
+#include "os2/pmlistitemheight.h"
+#include "windowrecord.h"
 
 namespace pm {
 namespace {
@@ -440,7 +442,7 @@ MRESULT Create(HWND hwnd) {
     data->hscroll = WinCreateWindow(hwnd, WC_SCROLLBAR, "", WS_VISIBLE | SBS_HORZ, 0, 0, 0, 0, hwnd, HWND_TOP,
                                     kHScrollId, nullptr, nullptr);
   if (!data->vscroll || ((Style(hwnd) & LS_HORZSCROLL) && !data->hscroll)) return MRFROMLONG(TRUE);
-  WinSetWindowPtr(hwnd, kDataIndex, data.release());
+  KeepWindowRecord(hwnd, kDataIndex, std::move(data));
   PlaceScrollBars(hwnd, *ListBoxDataOf(hwnd));
   return nullptr;
 }
@@ -527,7 +529,7 @@ MRESULT Message(HWND hwnd, ListBoxData& data, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 }  // namespace
 
-ListBoxData* ListBoxDataOf(HWND hwnd) { return static_cast<ListBoxData*>(WinQueryWindowPtr(hwnd, kDataIndex)); }
+ListBoxData* ListBoxDataOf(HWND hwnd) { return WindowRecord<ListBoxData>(hwnd, kDataIndex); }
 
 RECTL ListRowsRect(HWND hwnd, const ListBoxData& data) {
   RECTL r;
@@ -558,14 +560,18 @@ LONG ListItemHeight(HWND hwnd, ListBoxData& data) {
 
 MRESULT EXPENTRY ListBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_CREATE) return Create(hwnd);
-  ListBoxData* data = ListBoxDataOf(hwnd);
   if (msg == WM_DESTROY) {
-    delete data;
-    WinSetWindowPtr(hwnd, kDataIndex, nullptr);
+    FreeWindowRecord<ListBoxData>(hwnd, kDataIndex);
     return nullptr;
   }
+  ListBoxData* data = ListBoxDataOf(hwnd);
   if (!data) return WinDefWindowProc(hwnd, msg, mp1, mp2);
   return Message(hwnd, *data, msg, mp1, mp2);
 }
 
 }  // namespace pm
+
+LONG APIENTRY PmQueryListItemHeight(HWND hwndList) {
+  pm::ListBoxData* data = pm::WindowRecord<pm::ListBoxData>(hwndList, pm::kDataIndex, "#7");
+  return data ? pm::ListItemHeight(hwndList, *data) : 0;
+}

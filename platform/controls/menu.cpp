@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "resourcedata.h"
+#include "windowrecord.h"
 
 namespace pm {
 namespace {
@@ -37,13 +38,12 @@ MRESULT Create(HWND hwnd, const OS2MENUTEMPLATE* menu) {
     if (menu->pszFont)
       WinSetPresParam(hwnd, PP_FONTNAMESIZE, std::strlen(menu->pszFont) + 1, const_cast<PSZ>(menu->pszFont));
   }
-  WinSetWindowPtr(hwnd, kMenuDataIndex, data.release());
+  KeepWindowRecord(hwnd, kMenuDataIndex, std::move(data));
   return MRFROMLONG(FALSE);
 }
 
 void Destroy(HWND hwnd) {
-  std::unique_ptr<MenuData> data(MenuDataOf(hwnd));
-  WinSetWindowPtr(hwnd, kMenuDataIndex, nullptr);
+  const std::unique_ptr<MenuData> data = TakeWindowRecord<MenuData>(hwnd, kMenuDataIndex);
   if (data && data->showing && WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
 }
 
@@ -283,11 +283,7 @@ POINTL Place(HWND parent, const MenuData& data, LONG x, LONG y, LONG at, ULONG f
 
 }  // namespace
 
-MenuData* MenuDataOf(HWND hwnd) {
-  Window* window = WindowOf(hwnd);
-  if (!window || window->cls->name != "#4") return nullptr;
-  return static_cast<MenuData*>(WinQueryWindowPtr(hwnd, kMenuDataIndex));
-}
+MenuData* MenuDataOf(HWND hwnd) { return WindowRecord<MenuData>(hwnd, kMenuDataIndex, "#4"); }
 
 MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_CREATE) return Create(hwnd, static_cast<const OS2MENUTEMPLATE*>(PVOIDFROMMP(mp1)));

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "painting.h"
+#include "windowrecord.h"
 
 namespace pm {
 namespace {
@@ -260,22 +261,16 @@ MRESULT SetTabText(HWND hwnd, ULONG id, PCSZ text) {
 
 }  // namespace
 
-NotebookData* NotebookDataOf(HWND hwnd) {
-  Window* window = WindowOf(hwnd);
-  if (!window || window->cls->name != "#40") return nullptr;
-  return static_cast<NotebookData*>(WinQueryWindowPtr(hwnd, kDataWord));
-}
+NotebookData* NotebookDataOf(HWND hwnd) { return WindowRecord<NotebookData>(hwnd, kDataWord, "#40"); }
 
 MRESULT EXPENTRY NotebookWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_CREATE:
-      WinSetWindowPtr(hwnd, kDataWord, std::make_unique<NotebookData>().release());
+      KeepWindowRecord(hwnd, kDataWord, std::make_unique<NotebookData>());
       return MRFROMLONG(FALSE);
-    case WM_DESTROY: {
-      std::unique_ptr<NotebookData> data(NotebookDataOf(hwnd));
-      WinSetWindowPtr(hwnd, kDataWord, nullptr);
+    case WM_DESTROY:
+      FreeWindowRecord<NotebookData>(hwnd, kDataWord);
       return nullptr;
-    }
     case BKM_INSERTPAGE:
       return InsertPage(hwnd, LONGFROMMP(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
     case BKM_DELETEPAGE:

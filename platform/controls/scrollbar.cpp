@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "scrollbar.h"
+#include "windowrecord.h"
 
 namespace pm {
 namespace {
@@ -132,7 +133,7 @@ MRESULT ButtonUp(HWND hwnd, ScrollBarData& data) {
 
 }  // namespace
 
-ScrollBarData* ScrollBarDataOf(HWND hwnd) { return static_cast<ScrollBarData*>(WinQueryWindowPtr(hwnd, kDataIndex)); }
+ScrollBarData* ScrollBarDataOf(HWND hwnd) { return WindowRecord<ScrollBarData>(hwnd, kDataIndex); }
 
 ScrollBarLayout LayOutScrollBar(HWND hwnd, const ScrollBarData& data) {
   RECTL r;
@@ -157,12 +158,11 @@ MRESULT EXPENTRY ScrollBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
   ScrollBarData* data = ScrollBarDataOf(hwnd);
   switch (msg) {
     case WM_CREATE:
-      WinSetWindowPtr(hwnd, kDataIndex, std::make_unique<ScrollBarData>().release());
+      KeepWindowRecord(hwnd, kDataIndex, std::make_unique<ScrollBarData>());
       return nullptr;
     case WM_DESTROY:
       WinStopTimer(WinQueryAnchorBlock(hwnd), hwnd, kRepeatTimer);
-      delete data;
-      WinSetWindowPtr(hwnd, kDataIndex, nullptr);
+      FreeWindowRecord<ScrollBarData>(hwnd, kDataIndex);
       return nullptr;
   }
   if (!data) return WinDefWindowProc(hwnd, msg, mp1, mp2);

@@ -21,6 +21,8 @@
 
 #include "actionprflist.h"
 #include "actionprfwalk.h"
+#include "actions_page_fixture.h"
+#include "box_watch.h"
 #include "child_process.h"
 #include "drag_gesture.h"
 #include "list_bytes.h"
@@ -41,7 +43,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr USHORT kFocusReceived = 1;
 constexpr ULONG kScriptTimer = 1;
 constexpr int kMostTicks = 500;  // a script that hangs ends the dialog's loop
 
@@ -63,14 +64,12 @@ int g_ticks = 0;
 void EXPENTRY Watch(HAB, PSMHSTRUCT psmh, BOOL) {
   if (psmh->msg == WM_INITDLG) g_dialog = psmh->hwnd;
   if (psmh->msg == WMU_APPLY) g_seen.push_back("apply");
-  if (psmh->msg != WM_FOCUSCHANGE || SHORT1FROMMP(psmh->mp2) != kFocusReceived) return;
-  const HWND hwndText = WinWindowFromID(psmh->hwnd, MBID_TEXT_CHILD);
-  if (!hwndText || !WinWindowFromID(psmh->hwnd, MBID_ICON_CHILD)) return;
-  CHAR szText[2048] = "", szTitle[1024] = "";
-  WinQueryWindowText(hwndText, sizeof szText, szText);
-  WinQueryWindowText(psmh->hwnd, sizeof szTitle, szTitle);
-  g_seen.push_back(std::string("box ") + szTitle + ": " + szText);
-  WinPostMsg(WinWindowFromID(psmh->hwnd, MBID_CANCEL), BM_CLICK, nullptr, nullptr);
+  const std::optional<FocusedBox> box = BoxTakingFocus(*psmh);
+  if (!box) return;
+  CHAR szTitle[1024] = "";
+  WinQueryWindowText(box->hwnd, sizeof szTitle, szTitle);
+  g_seen.push_back(std::string("box ") + szTitle + ": " + box->text);
+  ClickBoxButton(box->hwnd, MBID_CANCEL);
 }
 
 MRESULT EXPENTRY ScriptProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -150,37 +149,22 @@ Rec Predefined(ULONG ulId, const std::string& text, ULONG fActive = 1, ULONG but
   return Rec{0, button, action, fActive, 1, ulId, 0, text};
 }
 
-class ActionPrfDialog : public ::testing::Test {
+class ActionPrfDialog : public ActionsPageFixture {
  protected:
   void SetUp() override {
-    data_.hab = hab_ = WinInitialize(0);
-    hmq_ = WinCreateMsgQueue(hab_, 0);
-    hmod_ = WinLoadLibrary(hab_, Os2Path(BinPath("MLTRXENG.DLL")).c_str());
-    ASSERT_NE(hmod_, NULLHANDLE);
-    ASSERT_EQ(ResetActionPrfList(&data_.pActionPrfList, 1), NO_ERROR);
-    pageData_ = PageData{IDD_ACTIONS_PAGE, IDD_ACTIONS_PAGE, NULLHANDLE, hmod_, 0, &data_};
+    ActionsPageFixture::SetUp();
     ASSERT_TRUE(WinSetHook(hab_, hmq_, HK_SENDMSG, reinterpret_cast<PFN>(Watch), NULLHANDLE));
     WinRegisterClass(hab_, "TestScript", ScriptProc, 0, 0);
     driver_ = WinCreateWindow(HWND_OBJECT, "TestScript", "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 0, nullptr, nullptr);
-    PmExpectInput(TRUE);
     g_seen.clear();
     recordStart_ = ReadFileText(TestRecordPath()).size();
   }
   void TearDown() override {
-    PmExpectInput(FALSE);
     WinReleaseHook(hab_, hmq_, HK_SENDMSG, reinterpret_cast<PFN>(Watch), NULLHANDLE);
     WinDestroyWindow(driver_);
-    if (page_) WinDestroyWindow(page_);
-    DosFreeMem(data_.pActionPrfList);
-    WinDeleteLibrary(hab_, hmod_);
-    WinDestroyMsgQueue(hmq_);
-    WinTerminate(hab_);
+    ActionsPageFixture::TearDown();
   }
 
-  PActionPrf Add(const Rec& rec) {
-    const Bytes bytes = TemplateBytes(rec);
-    return AppendActionPrf(data_.pActionPrfList, reinterpret_cast<const ActionPrf*>(bytes.data()));
-  }
   // A fresh list of the records, and the page showing them.
   std::vector<PActionPrf> Open(const std::vector<Rec>& records) {
     if (page_) WinDestroyWindow(page_);
@@ -192,13 +176,9 @@ class ActionPrfDialog : public ::testing::Test {
   }
   // The page showing the list as it is.
   void ShowPage() {
-    page_ = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, ActionsPageProc, hmod_, IDD_ACTIONS_PAGE, &pageData_);
-    EXPECT_NE(page_, NULLHANDLE);
-    WinShowWindow(page_, TRUE);
+    LoadPage();
     g_seen.clear();
   }
-  HWND List(USHORT id) { return WinWindowFromID(page_, id); }
-  void Select(USHORT id, SHORT index) { WinSendMsg(List(id), LM_SELECTITEM, MPFROMSHORT(index), MPFROMSHORT(TRUE)); }
   // Runs the steps in the dialog that starts; returns when it has gone.
   void Script(std::vector<Step> steps, std::function<void()> start) {
     g_dialog = NULLHANDLE;
@@ -221,19 +201,6 @@ class ActionPrfDialog : public ::testing::Test {
            [&] { result = EditActionPrf(page_, hmod_, mode, listId, data_.pActionPrfList, fRemove); });
     return result;
   }
-  // The lines of a list, their columns joined by '|'.
-  std::vector<std::string> Lines(USHORT id) {
-    std::vector<std::string> lines;
-    const SHORT count = SHORT1FROMMR(WinSendMsg(List(id), LM_QUERYITEMCOUNT, nullptr, nullptr));
-    for (SHORT i = 0; i < count; ++i) {
-      CHAR sz[2048] = "";
-      WinSendMsg(List(id), LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof sz), sz);
-      std::string line = sz;
-      std::replace(line.begin(), line.end(), '\x7F', '|');
-      lines.push_back(line);
-    }
-    return lines;
-  }
   PActionPrf Handle(USHORT id, SHORT index) {
     return static_cast<PActionPrf>(PVOIDFROMMP(WinSendMsg(List(id), LM_QUERYITEMHANDLE, MPFROMSHORT(index), nullptr)));
   }
@@ -249,19 +216,11 @@ class ActionPrfDialog : public ::testing::Test {
     });
     return records;
   }
-  std::string Text(ULONG kind, ULONG id) {
-    CHAR sz[950] = "";
-    if (kind == RT_MESSAGE)
-      WinLoadMessage(hab_, hmod_, id, sizeof sz, sz);
-    else
-      WinLoadString(hab_, hmod_, id, sizeof sz, sz);
-    return sz;
-  }
   // The list the next run reads from the settings file, as bytes.
   std::string NextRunsList() {
     ProfileData next{};
     next.hab = hab_;
-    next.hini = PrfOpenProfile(hab_, Os2Path(dir_ / "MOLTRAX.INI").c_str());
+    next.hini = OpenSettings();
     const APIRET rc = LoadProfileData(hab_, &next, PD_ACTIONPRFLIST);
     const std::string bytes = rc == NO_ERROR ? Hex(next.pActionPrfList, QueryActionPrfListSize(next.pActionPrfList))
                                              : "error " + std::to_string(rc);
@@ -279,15 +238,8 @@ class ActionPrfDialog : public ::testing::Test {
   }
   std::string Duplicate(ULONG title) { return "box " + Text(RT_STRING, title) + ": " + Text(RT_MESSAGE, 810); }
 
-  ScratchDir dir_;
   size_t recordStart_ = 0;
-  HAB hab_ = NULLHANDLE;
-  HMQ hmq_ = NULLHANDLE;
-  HMODULE hmod_ = NULLHANDLE;
   HWND driver_ = NULLHANDLE;
-  ProfileData data_{};
-  PageData pageData_{};
-  HWND page_ = NULLHANDLE;
 };
 
 // New opens on an empty profile with "OK" and "Press button" chosen; OK adds
@@ -662,7 +614,7 @@ TEST_F(ActionPrfDialog, TheProfilesMadeAreStoredAndReadBackByTheNextRun) {
        RecordBytes(Rec{50, MBID_ENTER, ACTION_DEFAULT, 0, 0, 0, 0, "Made?"}),
        RecordBytes(Rec{static_cast<ULONG>(29 + edited.size() + 53 + 16), MBID_YES, ACTION_PRESS, 0, 0, 0, 0, edited}),
        RecordBytes(Rec{104, MBID_YES, ACTION_PRESS, 0, 0, 0, 0, "Keep? too"})});
-  data_.hini = PrfOpenProfile(hab_, Os2Path(dir_ / "MOLTRAX.INI").c_str());
+  data_.hini = OpenSettings();
   ASSERT_EQ(SaveProfileData(hab_, &data_), NO_ERROR);
   EXPECT_EQ(Hex(data_.pActionPrfList, expected.size()), Hex(expected));
   EXPECT_EQ(NextRunsList(), Hex(expected));

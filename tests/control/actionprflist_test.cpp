@@ -674,9 +674,10 @@ TEST(PublishActionPrfList, MutexHeldElsewhereBeyondTheTimeOutLeavesTheBlockAlone
 
   PrivateList second;
   second.Append(User("Second"));
+  EXPECT_EQ(UPDATE_MUTEX_TIMEOUT, 2000);  // the product's wait; the test waits less
   for (BOOL32 fCreate : {TRUE, FALSE}) {
     SCOPED_TRACE(fCreate);
-    EXPECT_EQ(PublishActionPrfList(second.get(), nullptr, fCreate), ERROR_TIMEOUT);
+    EXPECT_EQ(PublishActionPrfListWithin(second.get(), nullptr, fCreate, 100), ERROR_TIMEOUT);
     EXPECT_EQ(Snapshot(shared.p, first.Used().size()), first.Used());
   }
   ASSERT_EQ(Ask(*holder, "release"), "0");

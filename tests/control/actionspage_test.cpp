@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "actionprflist.h"
+#include "actions_page_fixture.h"
+#include "box_watch.h"
 #include "drag_gesture.h"
 #include "list_bytes.h"
 #include "os2.h"
@@ -27,7 +29,6 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
 
-constexpr USHORT kFocusReceived = 1;
 constexpr char kApp[] = "Moltrax!";
 
 std::deque<ULONG> g_answers;     // the buttons the next boxes are answered with
@@ -35,14 +36,11 @@ std::vector<std::string> g_seen;  // box texts, and "apply" for each publish the
 
 void EXPENTRY Watch(HAB, PSMHSTRUCT psmh, BOOL) {
   if (psmh->msg == WMU_APPLY) g_seen.push_back("apply");
-  if (psmh->msg != WM_FOCUSCHANGE || SHORT1FROMMP(psmh->mp2) != kFocusReceived) return;
-  const HWND hwndText = WinWindowFromID(psmh->hwnd, MBID_TEXT_CHILD);
-  if (!hwndText || !WinWindowFromID(psmh->hwnd, MBID_ICON_CHILD)) return;
-  CHAR szText[2048] = {};
-  WinQueryWindowText(hwndText, sizeof szText, szText);
-  g_seen.push_back(szText);
+  const std::optional<FocusedBox> box = BoxTakingFocus(*psmh);
+  if (!box) return;
+  g_seen.push_back(box->text);
   if (g_answers.empty()) return;
-  WinPostMsg(WinWindowFromID(psmh->hwnd, g_answers.front()), BM_CLICK, nullptr, nullptr);
+  ClickBoxButton(box->hwnd, g_answers.front());
   g_answers.pop_front();
 }
 
@@ -53,61 +51,28 @@ Rec Predefined(ULONG ulId, const std::string& text, ULONG fActive = 0) {
   return Rec{static_cast<ULONG>(29 + text.size()), 6, ACTION_PRESS, fActive, 1, ulId, 0, text};
 }
 
-class ActionsPage : public ::testing::Test {
+class ActionsPage : public ActionsPageFixture {
  protected:
   void SetUp() override {
-    data_.hab = hab_ = WinInitialize(0);
-    hmq_ = WinCreateMsgQueue(hab_, 0);
-    hmod_ = WinLoadLibrary(hab_, Os2Path(BinPath("MLTRXENG.DLL")).c_str());
-    ASSERT_NE(hmod_, NULLHANDLE);
-    data_.hini = PrfOpenProfile(hab_, Os2Path(dir_ / "MOLTRAX.INI").c_str());
+    ActionsPageFixture::SetUp();
+    data_.hini = OpenSettings();
     ASSERT_NE(data_.hini, NULLHANDLE);
-    ASSERT_EQ(ResetActionPrfList(&data_.pActionPrfList, 1), NO_ERROR);
-    pageData_ = PageData{IDD_ACTIONS_PAGE, IDD_ACTIONS_PAGE, NULLHANDLE, hmod_, 0, &data_};
     ASSERT_TRUE(WinSetHook(hab_, hmq_, HK_SENDMSG, reinterpret_cast<PFN>(Watch), NULLHANDLE));
-    PmExpectInput(TRUE);
     g_answers.clear();
     g_seen.clear();
   }
   void TearDown() override {
-    PmExpectInput(FALSE);
     WinReleaseHook(hab_, hmq_, HK_SENDMSG, reinterpret_cast<PFN>(Watch), NULLHANDLE);
-    if (page_) WinDestroyWindow(page_);
-    PrfCloseProfile(data_.hini);
-    DosFreeMem(data_.pActionPrfList);
-    WinDeleteLibrary(hab_, hmod_);
-    WinDestroyMsgQueue(hmq_);
-    WinTerminate(hab_);
+    ActionsPageFixture::TearDown();
   }
 
-  PActionPrf Add(const Rec& rec) {
-    const Bytes bytes = TemplateBytes(rec);
-    return AppendActionPrf(data_.pActionPrfList, reinterpret_cast<const ActionPrf*>(bytes.data()));
-  }
   void Open() {
-    page_ = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, ActionsPageProc, hmod_, IDD_ACTIONS_PAGE, &pageData_);
-    ASSERT_NE(page_, NULLHANDLE);
-    WinShowWindow(page_, TRUE);
+    LoadPage();
     g_seen.clear();
-  }
-  HWND List(USHORT id) { return WinWindowFromID(page_, id); }
-  // The lines of a list, their columns joined by '|'.
-  std::vector<std::string> Lines(USHORT id) {
-    std::vector<std::string> lines;
-    const SHORT count = SHORT1FROMMR(WinSendMsg(List(id), LM_QUERYITEMCOUNT, nullptr, nullptr));
-    for (SHORT i = 0; i < count; ++i) {
-      CHAR sz[2048] = "";
-      WinSendMsg(List(id), LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof sz), sz);
-      std::string line = sz;
-      std::replace(line.begin(), line.end(), '\x7F', '|');
-      lines.push_back(line);
-    }
-    return lines;
   }
   SHORT Selected(USHORT id) {
     return SHORT1FROMMR(WinSendMsg(List(id), LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), nullptr));
   }
-  void Select(USHORT id, SHORT index) { WinSendMsg(List(id), LM_SELECTITEM, MPFROMSHORT(index), MPFROMSHORT(TRUE)); }
   void Command(USHORT id) { WinSendMsg(page_, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, FALSE)); }
   // The menu that shows, found among the desktop's windows.
   HWND Menu(USHORT id) { return WinWindowFromID(WinQueryDesktopWindow(hab_, NULLHANDLE), id); }
@@ -134,22 +99,6 @@ class ActionsPage : public ::testing::Test {
     WinMapWindowPoints(page_, HWND_DESKTOP, &at, 1);
     return at;
   }
-  std::string Text(ULONG kind, ULONG id) {
-    CHAR sz[950] = "";
-    if (kind == RT_MESSAGE)
-      WinLoadMessage(hab_, hmod_, id, sizeof sz, sz);
-    else
-      WinLoadString(hab_, hmod_, id, sizeof sz, sz);
-    return sz;
-  }
-
-  ScratchDir dir_;
-  HAB hab_ = NULLHANDLE;
-  HMQ hmq_ = NULLHANDLE;
-  HMODULE hmod_ = NULLHANDLE;
-  ProfileData data_{};
-  PageData pageData_{};
-  HWND page_ = NULLHANDLE;
 };
 
 // Each record not deleted is one line, sorted, in the list its fActive

@@ -481,6 +481,34 @@ TEST_F(DragList, ShiftF10AsksForTheSelectedLinesMenuFromTheKeyboard) {
   EXPECT_EQ(SHORT(SHORT1FROMMR(WinSendMsg(a_, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), nullptr))), LIT_NONE);
 }
 
+// Rows given a height of their own (LM_SETITEMHEIGHT, here more than twice
+// the font's) are found where the list box draws them: a click with button 2
+// on the second row, of a list box and of a multi-column list's second
+// column, names that row, and a drop on the second row's lower half inserts
+// behind it.
+TEST_F(DragList, RowsOfASetHeightAreFoundWhereTheyAreDrawn) {
+  const LONG height = 2 * h_ + 3;
+  Fill(a_, {"a0", "a1", "a2", "a3", "a4", "a5"});
+  Fill(b_, {"b0", "b1", "b2", "b3", "b4", "b5"});
+  Fill(m_, {"m0\x7Fx", "m1\x7Fy", "m2\x7Fz", "m3\x7Fw", "m4\x7Fv"});
+  for (HWND hwnd : {a_, b_, m_}) ASSERT_TRUE(LONGFROMMR(WinSendMsg(hwnd, LM_SETITEMHEIGHT, MPFROMSHORT(height), nullptr)));
+  auto second = [height](HWND box, double frac) {
+    RECTL rcl;
+    WinQueryWindowRect(box, &rcl);
+    POINTL ptl{20, rcl.yTop - 2 - height - static_cast<LONG>(frac * height)};
+    WinMapWindowPoints(box, HWND_DESKTOP, &ptl, 1);
+    return ptl;
+  };
+  Click2(second(a_, 0.5));
+  Click2(second(WinWindowFromID(m_, 2), 0.5));
+  EXPECT_THAT(g_notes, ElementsAre("contextmenu 1 1", "contextmenu 3 1"));
+
+  g_grants = {{{kListB, kListA}, Grant(DROP_MOVE, DROPPOS_POINTER)}};
+  g_notes.clear();
+  Drag(second(a_, 0.5), {second(b_, 0.8)});
+  EXPECT_EQ(Lines(b_), (std::vector<std::string>{"b0", "b1", "a1*", "b2", "b3", "b4", "b5"}));
+}
+
 // A window that cannot be subclassed is left alone.
 TEST_F(DragList, AWindowThatIsNoneIsNotSubclassed) {
   EXPECT_FALSE(SubclassDragList(HWND(0x7FFF0001), NULLHANDLE));

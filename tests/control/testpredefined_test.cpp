@@ -14,27 +14,24 @@
 #include <vector>
 
 #include "actionprflist.h"
+#include "box_watch.h"
 #include "list_bytes.h"
 #include "os2.h"
 #include "test_env.h"
 
 namespace {
 
-constexpr USHORT kFocusReceived = 1;
 
 // What the hook answers, box after box, and what the boxes said.
 std::deque<ULONG> answers;
 std::vector<std::string> shown;
 
 void EXPENTRY AnswerBoxes(HAB, PSMHSTRUCT psmh, BOOL) {
-  if (psmh->msg != WM_FOCUSCHANGE || SHORT1FROMMP(psmh->mp2) != kFocusReceived) return;
-  const HWND hwndText = WinWindowFromID(psmh->hwnd, MBID_TEXT_CHILD);
-  if (!hwndText || !WinWindowFromID(psmh->hwnd, MBID_ICON_CHILD)) return;
-  CHAR szText[2048] = {};
-  WinQueryWindowText(hwndText, sizeof szText, szText);
-  shown.push_back(szText);
+  const std::optional<FocusedBox> box = BoxTakingFocus(*psmh);
+  if (!box) return;
+  shown.push_back(box->text);
   if (answers.empty()) return;
-  WinPostMsg(WinWindowFromID(psmh->hwnd, answers.front()), BM_CLICK, nullptr, nullptr);
+  ClickBoxButton(box->hwnd, answers.front());
   answers.pop_front();
 }
 

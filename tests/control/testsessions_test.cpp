@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "actionprflist.h"
+#include "box_watch.h"
 #include "hookhostcontrol.h"
 #include "list_bytes.h"
 #include "moltrax_names.h"
@@ -46,21 +47,13 @@ constexpr int kMostTicks = 1500;  // a script that hangs closes the window in th
 
 // The message boxes of this process, as they take the focus: their frames
 // and texts.
-struct Box {
-  HWND hwnd;
-  std::string text;
-};
-std::vector<Box>* g_boxes = nullptr;
+std::vector<FocusedBox>* g_boxes = nullptr;
 
 void EXPENTRY BoxHook(HAB, PSMHSTRUCT psmh, BOOL) {
-  constexpr USHORT kFocusReceived = 1;
-  if (!g_boxes || psmh->msg != WM_FOCUSCHANGE || SHORT1FROMMP(psmh->mp2) != kFocusReceived) return;
-  const HWND hwndText = WinWindowFromID(psmh->hwnd, MBID_TEXT_CHILD);
-  if (!hwndText || !WinWindowFromID(psmh->hwnd, MBID_ICON_CHILD)) return;
-  CHAR szText[2048] = {};
-  WinQueryWindowText(hwndText, sizeof szText, szText);
+  const std::optional<FocusedBox> box = BoxTakingFocus(*psmh);
+  if (!g_boxes || !box) return;
   // A box takes the focus again when it moves between its buttons.
-  if (g_boxes->empty() || g_boxes->back().hwnd != psmh->hwnd) g_boxes->push_back(Box{psmh->hwnd, szText});
+  if (g_boxes->empty() || g_boxes->back().hwnd != box->hwnd) g_boxes->push_back(*box);
 }
 
 // ---- The sessions, as processes ------------------------------------------------
@@ -319,7 +312,7 @@ class TestInTheNotebook : public ::testing::Test {
   HMODULE hmod_ = NULLHANDLE;
   ProfileData data_{};
   HWND hwndFrame_ = NULLHANDLE;
-  std::vector<Box> boxes_;
+  std::vector<FocusedBox> boxes_;
   size_t answered_ = 0;
   std::chrono::steady_clock::time_point lastClick_{};
   HWND lastClicked_ = NULLHANDLE;

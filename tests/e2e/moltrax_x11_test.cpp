@@ -49,18 +49,10 @@ constexpr char kSettingsTitle[] = "Moltrax! V2.0 Settings";
 constexpr char kTestTitle[] = "Moltrax! test for closing text sessions";
 const std::string kSessionTitle = "Moltrax!: test for closing ";
 
-// The visible windows of that title.
-std::vector<std::string> WindowsNamed(XServer& x, const std::string& title) {
-  std::vector<std::string> windows;
-  std::istringstream lines(x.Run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}).value_or(""));
-  for (std::string line; std::getline(lines, line);) windows.push_back(line);
-  return windows;
-}
-
 // Waits (ten seconds at most) until the window is no longer shown.
 bool WaitUntilGone(XServer& x, const std::string& title, const std::string& window) {
   for (int attempt = 0; attempt < 400; ++attempt) {
-    const std::vector<std::string> windows = WindowsNamed(x, title);
+    const std::vector<std::string> windows = x.WindowsNamed(title);
     if (std::find(windows.begin(), windows.end(), window) == windows.end()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
   }
@@ -166,16 +158,7 @@ class NotebookOnX : public ::testing::Test {
   }
   // Waits until the program shows a window besides the notebook: the menu
   // that the keys opened.
-  bool WaitForMenu(const std::string& settings) {
-    for (int attempt = 0; attempt < 400; ++attempt) {
-      std::istringstream windows(
-          x_.Run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(program_->pid())}).value_or(""));
-      for (std::string window; std::getline(windows, window);)
-        if (window != settings) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    return false;
-  }
+  bool WaitForMenu(const std::string& settings) { return !x_.WaitForOtherWindow(program_->pid(), settings).empty(); }
 
   XServer x_;
   ProgramDir dir_{{"MOLTRAX", "MLTRXENG.DLL", "MLTRXENG.HLP", "MLTRXHK.BIN", "MLTRXDLL.DLL", "pmvio", "libos2x11.so"}};
@@ -256,7 +239,7 @@ TEST_F(NotebookOnX, TheTestFromTheMenuStartsTheSessionsAndEachClosesWithNoBoxLef
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
     ASSERT_TRUE(SendDeleteWindow(x_.display(), window));
     EXPECT_TRUE(ProcessGone(pids[i]));
-    EXPECT_THAT(WindowsNamed(x_, titles[i]), ::testing::IsEmpty());
+    EXPECT_THAT(x_.WindowsNamed(titles[i]), ::testing::IsEmpty());
     constexpr ULONG kQuestionStyle = MB_YESNO | MB_DEFBUTTON2 | MB_WARNING | MB_MOVEABLE;
     EXPECT_THAT(ReadFileText(TestRecordPath()),
                 ::testing::HasSubstr(pm::MessageBoxRecordLine(kQuestionStyle, MBID_YES, titles[i], "")))

@@ -17,6 +17,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
+using ::testing::IsSupersetOf;
 
 struct Heard {
   USHORT id, code;
@@ -430,6 +431,24 @@ TEST_F(Mclb, ClickSelectLeavesOnlyTheClickedRow) {
   for (USHORT k = 1; k <= 3; ++k) EXPECT_THAT(Selected(Column(mclb, k)), ElementsAre(4, 6)) << k;
 }
 
+// Rows given a height of their own (LM_SETITEMHEIGHT, here more than twice
+// the font's) are found where the columns draw them: a plain click on the
+// second row, with every other row selected, leaves only the second.
+TEST_F(Mclb, ClickSelectFindsTheRowOfASetHeight) {
+  const HWND mclb = Make(kActionsStyle | MCLS_CLICKSELECT);
+  Fill(mclb, 8);
+  const HWND list = Column(mclb, 2);
+  const LONG height = 2 * RowHeight(list) + 3;
+  ASSERT_TRUE(LONGFROMMR(WinSendMsg(mclb, LM_SETITEMHEIGHT, MPFROMSHORT(height), nullptr)));
+  for (SHORT row = 0; row < 8; ++row)
+    if (row != 1) WinSendMsg(mclb, LM_SELECTITEM, MPFROMSHORT(row), MPFROMSHORT(TRUE));
+  const POINTL p = OnDesktop(list, 10, Pos(list).cy - 2 - height - height / 2);
+  PmInputMouse(WM_BUTTON1DOWN, p.x, p.y);
+  PmInputMouse(WM_BUTTON1UP, p.x, p.y);
+  Drain();
+  for (USHORT k = 1; k <= 3; ++k) EXPECT_THAT(Selected(Column(mclb, k)), ElementsAre(1)) << k;
+}
+
 TEST_F(Mclb, AltAndCtrlArrowsAreConsumedInTheColumns) {
   const HWND mclb = Make(kActionsStyle);
   Fill(mclb, 3);
@@ -532,13 +551,13 @@ TEST_F(Mclb, OwnerDrawnColumnsAskTheApplicationsOwner) {
   g_measure = 20;
   const HWND mclb = Make(WS_VISIBLE | LS_OWNERDRAW | MCLS_NOSEPARATORS);
   Fill(mclb, 30);
-  owned_.clear();
   const HWND col2 = Column(mclb, 2);
   WinSendMsg(col2, LM_SETTOPINDEX, MPFROMSHORT(3), nullptr);
   const SWP swp = Pos(col2);
   // (top - y) / 20 + top index, top 2 pels below the list box's top.
   EXPECT_EQ(MclbItemFromY(col2, SHORT(swp.cy - 2 - 45)), 5);
-  EXPECT_THAT(owned_, ElementsAre("measure 562 2"));
+  // Each column measures its rows through the control.
+  EXPECT_THAT(owned_, IsSupersetOf({"measure 562 1", "measure 562 2", "measure 562 3"}));
 }
 
 TEST_F(Mclb, DragAndContextMenuGoToTheControl) {

@@ -267,6 +267,24 @@ TEST_F(ResourceLibrary, HoldsTheDialogTemplates) {
         EXPECT_FALSE(takesClicks(a, x, top - 1) && takesClicks(b, x, top - 1))
             << WinQueryWindowUShort(a.hwnd, QWS_ID) << " and " << WinQueryWindowUShort(b.hwnd, QWS_ID);
     }
+  // Every item of the action profile dialog, the label "Message text" at its
+  // top included, lies whole inside the border and under the title bar.
+  SWP whole, bar;
+  WinQueryWindowPos(profile, &whole);
+  WinQueryWindowPos(WinWindowFromID(profile, FID_TITLEBAR), &bar);
+  const LONG border = WinQuerySysValue(HWND_DESKTOP, SV_CXDLGFRAME);
+  for (HWND h = WinQueryWindow(profile, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT)) {
+    const USHORT id = WinQueryWindowUShort(h, QWS_ID);
+    if (id == FID_SYSMENU || id == FID_TITLEBAR) continue;
+    char text[64] = "";
+    WinQueryWindowText(h, sizeof text, text);
+    SWP item;
+    WinQueryWindowPos(h, &item);
+    EXPECT_GE(item.x, border) << id << " " << text;
+    EXPECT_GE(item.y, border) << id << " " << text;
+    EXPECT_LE(item.x + item.cx, whole.cx - border) << id << " " << text;
+    EXPECT_LE(item.y + item.cy, bar.y) << id << " " << text;
+  }
   for (HWND dialog : {frame, session, actions, profile}) WinDestroyWindow(dialog);
   WinDestroyMsgQueue(hmq);
   WinTerminate(hab);

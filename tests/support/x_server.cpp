@@ -20,6 +20,13 @@ uint32_t BigEndian(const std::string& data, size_t at) {
          uint32_t(uint8_t(data[at + 2])) << 8 | uint8_t(data[at + 3]);
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
 std::optional<Pixels> ReadXwd(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -84,6 +91,23 @@ std::string XServer::WaitForWindow(const std::string& title) {
       Run({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + title + "$"});
   if (!found) return {};
   return found->substr(0, found->find('\n'));
+}
+
+std::vector<std::string> XServer::WindowsNamed(const std::string& title) {
+  return Lines(Run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}).value_or(""));
+}
+
+std::vector<std::string> XServer::WindowsOf(int pid) {
+  return Lines(Run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)}).value_or(""));
+}
+
+std::string XServer::WaitForOtherWindow(int pid, const std::string& window) {
+  for (int attempt = 0; attempt < 400; ++attempt) {
+    for (const std::string& shown : WindowsOf(pid))
+      if (shown != window) return shown;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  return {};
 }
 
 bool XServer::WaitForFocus(const std::string& window) {

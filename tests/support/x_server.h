@@ -33,6 +33,13 @@ class XServer {
   std::optional<std::string> Run(const std::vector<std::string>& argv);
   // The first window whose name is title, waiting for it to be mapped.
   std::string WaitForWindow(const std::string& title);
+  // The visible windows named title, and the visible windows of a process;
+  // none when there are none.
+  std::vector<std::string> WindowsNamed(const std::string& title);
+  std::vector<std::string> WindowsOf(int pid);
+  // Waits (ten seconds at most) until the process shows a window other than
+  // the one named: that window, or nothing when none came.
+  std::string WaitForOtherWindow(int pid, const std::string& window);
   // Waits until the window has the input focus; false when it never gets it.
   bool WaitForFocus(const std::string& window);
   // What the server shows of the window (xwd's dump); nothing when the

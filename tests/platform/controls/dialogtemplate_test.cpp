@@ -119,6 +119,39 @@ TEST_F(DialogTemplate, UnitsAreTheDialogFontsCharacterBoxes) {
   EXPECT_NEAR(small[5] * 2, small[3] * 3, 3);
 }
 
+// The template's size is the client's: a dialog with a border and a title
+// bar is larger than the same template without them by just what they take,
+// and its items keep their places in the area inside them, the topmost item
+// ending where the title bar begins.
+TEST_F(DialogTemplate, TheBorderAndTitleBarGoAroundTheTemplatesArea) {
+  static constexpr OS2DLGITEM kItems[] = {{WC_STATIC, "", WS_VISIBLE | SS_TEXT, 0, 88, 160, 8, 1, nullptr, 0},
+                                          {WC_STATIC, "", WS_VISIBLE | SS_TEXT, 0, 0, 40, 8, 2, nullptr, 0}};
+  auto load = [](ULONG style, ULONG fcf) {
+    const OS2DLGTEMPLATE tmpl = {style, fcf, "", 0, 0, 160, 96, 437, "8.Helv", OS2_ITEMS(kItems)};
+    return WinCreateDlg(HWND_DESKTOP, NULLHANDLE, nullptr, &tmpl, nullptr);
+  };
+  auto pos = [](HWND hwnd) {
+    SWP swp;
+    WinQueryWindowPos(hwnd, &swp);
+    return swp;
+  };
+  const HWND bare = load(0, 0), framed = load(FS_DLGBORDER, FCF_TITLEBAR | FCF_SYSMENU);
+  const LONG border = WinQuerySysValue(HWND_DESKTOP, SV_CXDLGFRAME);
+  const LONG title = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
+  ASSERT_GT(border, 0);
+  EXPECT_EQ(pos(framed).cx, pos(bare).cx + 2 * border);
+  EXPECT_EQ(pos(framed).cy, pos(bare).cy + 2 * border + title);
+  for (USHORT id : {1, 2}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(pos(Item(framed, id)).x, pos(Item(bare, id)).x + border);
+    EXPECT_EQ(pos(Item(framed, id)).y, pos(Item(bare, id)).y + border);
+  }
+  const SWP top = pos(Item(framed, 1)), bar = pos(Item(framed, FID_TITLEBAR));
+  EXPECT_EQ(top.y + top.cy, bar.y);
+  WinDestroyWindow(bare);
+  WinDestroyWindow(framed);
+}
+
 TEST_F(DialogTemplate, AnIconItemShowsTheIconOfTheDialogsModuleWhichGoesWithTheDialog) {
   const HWND dialog = WinLoadDlg(HWND_DESKTOP, NULLHANDLE, nullptr, NULLHANDLE, kIconDialog, nullptr);
   ASSERT_TRUE(dialog);

@@ -785,18 +785,10 @@ TEST_F(OnX, AFramesIconSetAfterItsCreationIsItsNetWmIcon) {
 
 // ---- Text sessions ------------------------------------------------------------------------
 
-// The visible windows of that title.
-std::vector<std::string> WindowsNamed(XServer& x, const std::string& title) {
-  std::vector<std::string> windows;
-  std::istringstream lines(x.Run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}).value_or(""));
-  for (std::string line; std::getline(lines, line);) windows.push_back(line);
-  return windows;
-}
-
 // Waits until as many windows of that title show; the newest of them.
 std::string WaitForWindows(XServer& x, const std::string& title, size_t count) {
   for (int attempt = 0; attempt < 400; ++attempt) {
-    std::vector<std::string> windows = WindowsNamed(x, title);
+    std::vector<std::string> windows = x.WindowsNamed(title);
     if (windows.size() == count) return windows.empty() ? "" : windows.back();
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
   }
@@ -912,16 +904,7 @@ TEST_F(OnX, TheSystemMenuPopsUpFromItsButtonAndByAltSpace) {
   const LONG half = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) / 2;
   const std::string button = std::to_string(WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER) + half);
   // The program's other visible window: its menu.
-  auto menu = [&] {
-    for (int attempt = 0; attempt < 200; ++attempt) {
-      std::istringstream windows(x_.Run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(child.pid())})
-                                     .value_or(""));
-      for (std::string window; std::getline(windows, window);)
-        if (window != frame) return window;
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    return std::string();
-  };
+  auto menu = [&] { return x_.WaitForOtherWindow(child.pid(), frame); };
 
   ASSERT_TRUE(x_.Run({"xdotool", "mousemove", "--window", frame, button, button, "click", "1"}));
   const std::string shown = menu();
