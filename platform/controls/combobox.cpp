@@ -12,10 +12,11 @@
 // field came to show another text, CBN_SHOWLIST as the list drops down and
 // CBN_ENTER for Enter on the showing list.
 //
-// The combo box's own height is that of the field and the list together, as
-// a dialog template gives it: the list drops down at least that far. Below
-// its field the combo box is not there for the pointer (WM_HITTEST) nor
-// paints, so that the windows under that part show and take their clicks.
+// The height a combo box is given is that of the field and the list
+// together, as a dialog template gives it: the list drops down at least
+// that far. The window itself keeps only the field's height, its top where
+// it was given, so that the windows under the rest (a dialog's push
+// buttons) show whole and take their clicks.
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -62,8 +63,8 @@ void PlaceList(HWND hwnd, ComboBoxData& data) {
   ListBoxData* list = ListBoxDataOf(data.list);
   const LONG rows = std::clamp<LONG>(ItemCount(data), 1, kMostRows);
   const LONG rowsHeight = rows * ListItemHeight(data.list, *list) + 2 * kListInset;
-  const LONG height = std::max(rowsHeight, r.yTop - ComboFieldHeight(hwnd));
-  POINTL below{0, r.yTop - ComboFieldHeight(hwnd)}, above{0, r.yTop};
+  const LONG height = std::max(rowsHeight, data.cyGiven - r.yTop);
+  POINTL below{0, r.yBottom}, above{0, r.yTop};
   WinMapWindowPoints(hwnd, HWND_DESKTOP, &below, 1);
   WinMapWindowPoints(hwnd, HWND_DESKTOP, &above, 1);
   const LONG y = below.y - height >= 0 ? below.y - height : above.y;
@@ -178,8 +179,28 @@ MRESULT Create(HWND hwnd) {
                                WinQueryWindowUShort(hwnd, QWS_ID), nullptr, nullptr);
   if (!data->list) return MRFROMLONG(TRUE);
   data->listProc = WinSubclassWindow(data->list, DroppedListProc);
+  SWP swp;
+  WinQueryWindowPos(hwnd, &swp);
+  data->cyGiven = swp.cy;
   KeepWindowRecord(hwnd, kDataIndex, std::move(data));
+  const LONG cyField = FieldHeightWithin(hwnd, swp.cy);
+  WinSetWindowPos(hwnd, NULLHANDLE, swp.x, swp.y + swp.cy - cyField, swp.cx, cyField,
+                  SWP_MOVE | SWP_SIZE | SWP_NOADJUST);
   return nullptr;
+}
+
+// A size given from outside is the field's and the list's together: the
+// window takes the field's height, its top where the given size puts it.
+void AdjustPos(HWND hwnd, ComboBoxData& data, SWP& swp) {
+  if (!(swp.fl & SWP_SIZE)) return;
+  SWP now;
+  WinQueryWindowPos(hwnd, &now);
+  const LONG top = ((swp.fl & SWP_MOVE) ? swp.y : now.y) + swp.cy;
+  data.cyGiven = swp.cy;
+  swp.cy = FieldHeightWithin(hwnd, swp.cy);
+  swp.y = top - swp.cy;
+  if (!(swp.fl & SWP_MOVE)) swp.x = now.x;
+  swp.fl |= SWP_MOVE;
 }
 
 void Destroy(HWND hwnd) {
@@ -262,9 +283,9 @@ MRESULT Message(HWND hwnd, ComboBoxData& data, ULONG msg, MPARAM mp1, MPARAM mp2
       ShowList(hwnd, data);
       return MRFROMLONG(TRUE);
     }
-    case WM_HITTEST:
-      return MRFROMSHORT(static_cast<SHORT>(SHORT2FROMMP(mp1)) < ComboFieldRect(hwnd).yBottom ? HT_TRANSPARENT
-                                                                                              : HT_NORMAL);
+    case WM_ADJUSTWINDOWPOS:
+      AdjustPos(hwnd, data, *static_cast<PSWP>(PVOIDFROMMP(mp1)));
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case WM_CHAR:
       return Char(hwnd, data, mp1, mp2);
     case WM_SETFOCUS:
@@ -281,16 +302,20 @@ MRESULT Message(HWND hwnd, ComboBoxData& data, ULONG msg, MPARAM mp1, MPARAM mp2
 
 }  // namespace
 
-LONG ComboFieldHeight(HWND hwnd) {
+LONG FieldHeightWithin(HWND hwnd, LONG cy) {
   const HPS hps = WinGetPS(hwnd);
   POINTL box[TXTBOX_COUNT];
   LONG height = 0;
   if (GpiQueryTextBox(hps, 1, const_cast<PCH>("M"), TXTBOX_COUNT, box))
     height = box[TXTBOX_TOPLEFT].y - box[TXTBOX_BOTTOMLEFT].y;
   WinReleasePS(hps);
+  return std::min(std::max<LONG>(height, 8) + 8, cy);
+}
+
+LONG ComboFieldHeight(HWND hwnd) {
   RECTL r;
   WinQueryWindowRect(hwnd, &r);
-  return std::min(std::max<LONG>(height, 8) + 8, r.yTop - r.yBottom);
+  return FieldHeightWithin(hwnd, r.yTop - r.yBottom);
 }
 
 RECTL ComboFieldRect(HWND hwnd) {

@@ -13,9 +13,11 @@ struct ComboBoxData {
   bool showing = false;
   bool choosing = false;  // button 1 went down on a row of the showing list
   std::string shown;  // the text the field shows: the selected row's
+  LONG cyGiven = 0;   // the height it was given, field and list together: the list drops at least that far
 };
 
 // The field at the top of the combo box: its height and the button at its right.
+LONG FieldHeightWithin(HWND hwnd, LONG cy);  // the field's height in a combo box given cy
 LONG ComboFieldHeight(HWND hwnd);
 RECTL ComboFieldRect(HWND hwnd);
 RECTL ComboButtonRect(HWND hwnd);

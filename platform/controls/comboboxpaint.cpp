@@ -1,8 +1,7 @@
 // The look of a drop-down list: a sunken field showing the selected row's
 // text (in the highlight colours while the combo box has the focus) and a
-// raised button with a downward arrow at its right. Below the field the
-// combo box paints nothing: that part shows the windows under it, and the
-// list drops down over it as a popup of its own.
+// raised button with a downward arrow at its right. The window is the
+// field; the list drops down below it as a popup of its own.
 #include <algorithm>
 #include <string>
 

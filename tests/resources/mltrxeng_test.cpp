@@ -241,31 +241,21 @@ TEST_F(ResourceLibrary, HoldsTheDialogTemplates) {
     EXPECT_TRUE(WinQueryWindowULong(combo, QWL_STYLE) & CBS_DROPDOWNLIST);
     EXPECT_EQ(SHORT1FROMMR(WinSendMsg(combo, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP("OK"))), 0);
   }
-  // No pel of the action profile dialog takes the clicks of two windows
-  // that take clicks (the labels take none), the title bar included: a
-  // combo box's rectangle holds its dropped list, and below its field it
-  // lets the clicks through to the windows under it.
+  // No pel of the action profile dialog belongs to two of its windows, the
+  // labels and the title bar included: a window over another would hide it
+  // (a closed drop-down list is its field; its list drops down as a popup
+  // of its own) and take its clicks.
   std::vector<SWP> placed;
   for (HWND h = WinQueryWindow(profile, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT)) {
     SWP swp;
     WinQueryWindowPos(h, &swp);
-    const USHORT id = WinQueryWindowUShort(h, QWS_ID);
-    if (id != FID_SYSMENU && id != 65535) placed.push_back(swp);  // the system menu sits within the title bar
+    if (WinQueryWindowUShort(h, QWS_ID) != FID_SYSMENU) placed.push_back(swp);  // it sits within the title bar
   }
-  auto takesClicks = [](const SWP& swp, LONG x, LONG y) {  // (x, y) of the dialog
-    return SHORT(SHORT1FROMMR(WinSendMsg(swp.hwnd, WM_HITTEST, MPFROM2SHORT(x - swp.x, y - swp.y), nullptr))) !=
-           HT_TRANSPARENT;
-  };
   for (size_t i = 0; i < placed.size(); ++i)
     for (size_t j = i + 1; j < placed.size(); ++j) {
       const SWP &a = placed[i], &b = placed[j];
-      const LONG left = std::max(a.x, b.x), right = std::min(a.x + a.cx, b.x + b.cx);
-      const LONG bottom = std::max(a.y, b.y), top = std::min(a.y + a.cy, b.y + b.cy);
-      if (left >= right || bottom >= top) continue;
-      // What lets clicks through does so below a line: the shared part's top row tells.
-      for (LONG x : {left, right - 1})
-        EXPECT_FALSE(takesClicks(a, x, top - 1) && takesClicks(b, x, top - 1))
-            << WinQueryWindowUShort(a.hwnd, QWS_ID) << " and " << WinQueryWindowUShort(b.hwnd, QWS_ID);
+      const bool apart = a.x + a.cx <= b.x || b.x + b.cx <= a.x || a.y + a.cy <= b.y || b.y + b.cy <= a.y;
+      EXPECT_TRUE(apart) << WinQueryWindowUShort(a.hwnd, QWS_ID) << " and " << WinQueryWindowUShort(b.hwnd, QWS_ID);
     }
   // Every item of the action profile dialog, the label "Message text" at its
   // top included, lies whole inside the border and under the title bar.
