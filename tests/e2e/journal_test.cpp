@@ -1,0 +1,132 @@
+// The journal of answered boxes: boxes of other programs answered by the
+// hooks, their records handed to the hook host and written by it. The host
+// writes what the hooks handed over before it ends, so a test reads the
+// journal once the host is gone.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+#include "hookhost_run.h"
+#include "journalfile.h"
+#include "scratch_dir.h"
+#include "test_env.h"
+
+namespace {
+
+// The host is ended and the lines of the journal, its header left out.
+std::vector<std::string> JournalLinesAfterTheHost(HookHostRun& run) {
+  EXPECT_EQ(PostTerminate(), NO_ERROR);
+  EXPECT_EQ(run.host().Wait(), 0);
+  std::istringstream in(ReadFileText(JournalPath()));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);)
+    if (line + "\n" != kJournalHeader) lines.push_back(line);
+  return lines;
+}
+
+TEST(JournalTest, EveryAnsweredBoxIsALineWithItsFields) {
+  HookHostRun run({{"Close the session?", MBID_YES},
+                   {"Default A", MBID_NO, ACTION_DEFAULT},
+                   {"Disable No", MBID_NO, ACTION_DISABLE}});
+  ASSERT_EQ(run.Start(), NO_ERROR);
+  auto pressed = StartPmMsgBox("Close the session?");
+  const pid_t pressedPid = pressed->pid();
+  EXPECT_EQ(pressed->Wait(), MBID_YES);
+  BoxProbe defaulted("Default A");
+  EXPECT_EQ(defaulted.Ask("state"), "focus=7 default=7 disabled=");
+  BoxProbe disabled("Disable No", "yesnocancel");
+  EXPECT_EQ(disabled.Ask("state"), "focus=6 default=6 disabled=7");
+  // Coming back to the boxes acts again on the disabled one, which changes
+  // nothing, and not on the defaulted one: no more lines.
+  for (BoxProbe* probe : {&defaulted, &disabled}) {
+    EXPECT_EQ(probe->Ask("away"), "ok");
+    EXPECT_EQ(probe->Ask("back"), "ok");
+  }
+  // Nobody answers this one: headless and without a terminal it ends unanswered.
+  EXPECT_EQ(StartPmMsgBox("No profile has this text")->Wait(), 255);
+
+  const auto lines = JournalLinesAfterTheHost(run);
+  ASSERT_EQ(lines.size(), 3u) << ReadFileText(JournalPath());
+  struct Expected {
+    pid_t pid;
+    const char* program;
+    const char* title;
+    const char* text;
+    const char* button;
+    const char* action;
+  } expected[] = {
+      {pressedPid, "pmmsgbox", "Message", "Close the session?", "Yes", "press"},
+      {defaulted.process().pid(), "boxprobe", "Probe", "Default A", "No", "default"},
+      {disabled.process().pid(), "boxprobe", "Probe", "Disable No", "No", "disable"},
+  };
+  for (size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(lines[i]);
+    auto entry = ParseJournalLine(lines[i]);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->source, "pm");
+    EXPECT_EQ(entry->program, expected[i].program);
+    EXPECT_EQ(entry->pid, std::to_string(expected[i].pid));
+    EXPECT_EQ(entry->title, expected[i].title);
+    EXPECT_EQ(entry->text, expected[i].text);
+    EXPECT_EQ(entry->button, expected[i].button);
+    EXPECT_EQ(entry->action, expected[i].action);
+    EXPECT_EQ(entry->time.size(), std::string("2026-12-18T08:19:13+01:00").size());
+    EXPECT_EQ(entry->time[10], 'T');
+  }
+}
+
+TEST(JournalTest, TabsLineBreaksAndOtherCharactersComeBackExactly) {
+  // The box's text is code page 437: u umlaut 0x81, sharp s 0xE1, the
+  // guillemets 0xAE and 0xAF, a box line 0xC4.
+  const std::string cp437 = "First line\n\tindented by a tab\r\nback\\slash \\n Gr\x81\xE1" "e \xAE\xC4\xAF";
+  const std::string utf8 = "First line\n\tindented by a tab\r\nback\\slash \\n Grüße «─»";
+  HookHostRun run({{cp437, MBID_YES}});
+  ASSERT_EQ(run.Start(), NO_ERROR);
+  EXPECT_EQ(StartPmMsgBox(cp437)->Wait(), MBID_YES);
+  const auto lines = JournalLinesAfterTheHost(run);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].find('\r'), std::string::npos);
+  EXPECT_EQ(ParseJournalLine(lines[0])->text, utf8);
+}
+
+TEST(JournalTest, ManyBoxesAtOnceGiveAWholeLineEachOrACountOfTheLost) {
+  // Thirty programs started together, each showing ten boxes back to back:
+  // thirty boxes answered at any moment, 300 in all. (One program's boxes
+  // on threads of their own would meet in the window manager, which takes
+  // windows from one thread at a time.)
+  constexpr int kPrograms = 30, kBoxesEach = 10;
+  HookHostRun run({{"Close the session?", MBID_YES}});
+  ASSERT_EQ(run.Start(), NO_ERROR);
+  std::vector<std::unique_ptr<ChildProcess>> programs;
+  for (int i = 0; i < kPrograms; ++i)
+    programs.push_back(std::make_unique<ChildProcess>(
+        std::vector<std::string>{BinPath("boxseries"), std::to_string(kBoxesEach), "Close the session?"}));
+  std::map<std::string, int> linesOf;
+  for (auto& program : programs) {
+    EXPECT_EQ(program->ReadLine(std::chrono::seconds(60)), "yes=" + std::to_string(kBoxesEach) + " other=0");
+    EXPECT_EQ(program->Wait(), 0);
+    linesOf[std::to_string(program->pid())] = 0;
+  }
+  unsigned long cJournalled = 0, cLost = 0;
+  for (const std::string& line : JournalLinesAfterTheHost(run)) {
+    SCOPED_TRACE(line);
+    if (line.front() == '#') {
+      cLost += std::stoul(line.substr(2));
+      continue;
+    }
+    auto entry = ParseJournalLine(line);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->text, "Close the session?");
+    EXPECT_EQ(entry->program, "boxseries");
+    ASSERT_TRUE(linesOf.count(entry->pid));
+    ++linesOf[entry->pid];
+    ++cJournalled;
+  }
+  EXPECT_EQ(cJournalled + cLost, static_cast<unsigned long>(kPrograms * kBoxesEach));
+  if (cLost == 0)
+    for (const auto& [pid, lines] : linesOf) EXPECT_EQ(lines, kBoxesEach) << pid;
+  RecordProperty("lost", std::to_string(cLost));
+}
+
+}  // namespace
