@@ -42,11 +42,11 @@ class Utf8ToCp437 {
   iconv_t cd_;
 };
 
-// "2026-12-18T08:19:13+01:00" shows as "2026-12-18 08:19:13": the zone is
-// the user's own.
-std::string ShownTime(std::string time) {
-  if (time.size() > 10 && time[10] == 'T') time[10] = ' ';
-  return time.substr(0, std::min<size_t>(time.size(), 19));
+// "2026-12-18T08:19:13+01:00" shows as "12-18 08:19:13": the zone is the
+// user's own, and the list is narrow.
+std::string ShownTime(const std::string& time) {
+  if (time.size() < 19 || time[10] != 'T') return time;
+  return time.substr(5, 5) + ' ' + time.substr(11, 8);
 }
 
 }  // namespace

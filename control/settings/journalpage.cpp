@@ -55,7 +55,7 @@ void CreateList(HWND hwnd, HMODULE hmod) {
     szTitles[cch++] = kJournalListSeparator;
     szTitles[cch] = '\0';
   }
-  LONG alWidths[kColumns] = {5, 3, 9, 2, 2};
+  LONG alWidths[kColumns] = {10, 5, 14, 3, 4};
   MCLBCDATA cdata{};
   cdata.cb = sizeof cdata;
   cdata.pszTitles = szTitles;

@@ -610,9 +610,9 @@ TEST_F(SettingsWindow, TheJournalPageShowsTheNewestLinesAndFollowsTheFileWhileSh
        turnTo(IDD_JOURNAL_PAGE),
        Do([&] { meanwhile = item(0); })});
   EXPECT_EQ(sShown, 500);
-  EXPECT_EQ(first, "2026-12-18 08:19:13" + sep + "pmmsgbox" + sep + "box 498" + sep + "Yes" + sep + "press");
-  EXPECT_EQ(last.substr(20), "pmmsgbox" + sep + "old 1" + sep + "Yes" + sep + "press");
-  EXPECT_EQ(followed, "2026-12-18 08:19:13" + sep + "pmmsgbox" + sep + "appended\twith a tab" + sep + "Yes" + sep +
+  EXPECT_EQ(first, "12-18 08:19:13" + sep + "pmmsgbox" + sep + "box 498" + sep + "Yes" + sep + "press");
+  EXPECT_EQ(last.substr(15), "pmmsgbox" + sep + "old 1" + sep + "Yes" + sep + "press");
+  EXPECT_EQ(followed, "12-18 08:19:13" + sep + "pmmsgbox" + sep + "appended\twith a tab" + sep + "Yes" + sep +
                           "press / 500");
   EXPECT_NE(meanwhile.find("while away"), std::string::npos);
 }
