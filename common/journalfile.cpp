@@ -15,6 +15,7 @@ namespace {
 
 constexpr char kJournalName[] = "journal";
 constexpr char kOlderJournalName[] = "journal.1";
+constexpr char kNewJournalName[] = "journal.new";
 constexpr mode_t kDirMode = 0700, kFileMode = 0600;
 // A writer holds the lock for one write; one that holds it longer is stuck,
 // and the others go on without it rather than hang behind it.
@@ -154,9 +155,17 @@ int ClearJournal() {
   if (!dir.ok()) return errno;
   DirectoryLock lock(dir.get());
   if (unlinkat(dir.get(), kOlderJournalName, 0) != 0 && errno != ENOENT) return errno;
-  Fd fd(OpenJournal(dir.get(), O_TRUNC));
-  if (!fd.ok()) return errno;
-  return WriteWhole(fd.get(), kJournalHeader);
+  // A new file in the old one's place, not the old one emptied: a reader
+  // that follows the file sees another file, never old offsets in new lines.
+  {
+    Fd fd(openat(dir.get(), kNewJournalName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, kFileMode));
+    if (!fd.ok()) return errno;
+    if (int rc = WriteWhole(fd.get(), kJournalHeader)) {
+      unlinkat(dir.get(), kNewJournalName, 0);
+      return rc;
+    }
+  }
+  return renameat(dir.get(), kNewJournalName, dir.get(), kJournalName) == 0 ? 0 : errno;
 }
 
 std::vector<JournalEntry> JournalFollower::ReadNewest(size_t cMax) {
