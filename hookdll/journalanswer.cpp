@@ -1,17 +1,20 @@
 // The record goes into the host's ring in named shared memory, and the
-// host's event semaphore is posted: both are opened by name, as the
-// recognition hook opens the profile list, and neither call waits. Without a
-// host (no ring) the box goes unrecorded, as it goes unanswered then.
+// host's event semaphore is posted; neither waits. Both are opened by name
+// at this process's first answer and kept for the next ones, so that a box
+// costs a copy and a post: a box is answered in some 50 us, and an open of a
+// named object by name is a good part of that. A host that starts later
+// takes over the ring and the semaphore the processes keep. Without a host
+// ever started (no ring) the box goes unrecorded, as it goes unanswered.
 #include "journalanswer.h"
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <ctime>
 #include <string_view>
 
 #include "journalring.h"
-#include "lookupguards.h"
 
 namespace {
 
@@ -50,32 +53,43 @@ void Fill(JournalRecord& record, HWND hwndBox, HWND hwndButton, USHORT usButtonI
   ButtonLabel(hwndButton, record.szButton, sizeof record.szButton);
 }
 
-// An opened named event semaphore, closed on every way out.
-class EventHandle {
- public:
-  explicit EventHandle(PCSZ pszName) : rc_(DosOpenEventSem(pszName, &hev_)) {}
-  ~EventHandle() {
-    if (rc_ == NO_ERROR) DosCloseEventSem(hev_);
+// This process's access to the ring, kept once had; null until a host made it.
+JournalRing* Ring() {
+  static std::atomic<JournalRing*> pKept{nullptr};
+  if (JournalRing* pRing = pKept.load(std::memory_order_acquire)) return pRing;
+  PVOID pBlock = nullptr;
+  if (DosGetNamedSharedMem(&pBlock, SHAREMEM_JOURNAL, PAG_READ | PAG_WRITE) != NO_ERROR) return nullptr;
+  // Two threads answering their first boxes at once: one access is kept.
+  JournalRing* pExpected = nullptr;
+  if (!pKept.compare_exchange_strong(pExpected, static_cast<JournalRing*>(pBlock))) {
+    DosFreeMem(pBlock);
+    return pExpected;
   }
-  EventHandle(const EventHandle&) = delete;
-  EventHandle& operator=(const EventHandle&) = delete;
-  void Post() const {
-    if (rc_ == NO_ERROR) DosPostEventSem(hev_);
-  }
+  return static_cast<JournalRing*>(pBlock);
+}
 
- private:
-  HEV hev_ = NULLHANDLE;
-  APIRET rc_;
-};
+// The host's event semaphore, kept once opened.
+HEV Wakeup() {
+  static std::atomic<HEV> hevKept{NULLHANDLE};
+  if (HEV hev = hevKept.load(std::memory_order_acquire)) return hev;
+  HEV hev = NULLHANDLE;
+  if (DosOpenEventSem(SEM_JOURNAL, &hev) != NO_ERROR) return NULLHANDLE;
+  HEV hevExpected = NULLHANDLE;
+  if (!hevKept.compare_exchange_strong(hevExpected, hev)) {
+    DosCloseEventSem(hev);
+    return hevExpected;
+  }
+  return hev;
+}
 
 }  // namespace
 
 void JournalAnswer(HWND hwndBox, HWND hwndButton, USHORT usButtonId, USHORT usAction) {
-  SharedBlockAccess ring(SHAREMEM_JOURNAL);
-  if (!ring.ok()) return;
+  JournalRing* pRing = Ring();
+  if (!pRing) return;
   JournalRecord record{};
   Fill(record, hwndBox, hwndButton, usButtonId, usAction);
-  PutJournalRecord(static_cast<JournalRing*>(ring.block()), record);
+  PutJournalRecord(pRing, record);
   // Posted also when the record was lost: the host's next line counts it.
-  EventHandle(SEM_JOURNAL).Post();
+  if (HEV hev = Wakeup()) DosPostEventSem(hev);
 }

@@ -14,6 +14,9 @@
 
 namespace {
 
+// A box of another program on a busy machine.
+constexpr auto kBoxPatience = std::chrono::seconds(30);
+
 // The host is ended and the lines of the journal, its header left out.
 std::vector<std::string> JournalLinesAfterTheHost(HookHostRun& run) {
   EXPECT_EQ(PostTerminate(), NO_ERROR);
@@ -32,7 +35,7 @@ TEST(JournalTest, EveryAnsweredBoxIsALineWithItsFields) {
   ASSERT_EQ(run.Start(), NO_ERROR);
   auto pressed = StartPmMsgBox("Close the session?");
   const pid_t pressedPid = pressed->pid();
-  EXPECT_EQ(pressed->Wait(), MBID_YES);
+  EXPECT_EQ(pressed->Wait(kBoxPatience), MBID_YES);
   BoxProbe defaulted("Default A");
   EXPECT_EQ(defaulted.Ask("state"), "focus=7 default=7 disabled=");
   BoxProbe disabled("Disable No", "yesnocancel");
@@ -44,7 +47,7 @@ TEST(JournalTest, EveryAnsweredBoxIsALineWithItsFields) {
     EXPECT_EQ(probe->Ask("back"), "ok");
   }
   // Nobody answers this one: headless and without a terminal it ends unanswered.
-  EXPECT_EQ(StartPmMsgBox("No profile has this text")->Wait(), 255);
+  EXPECT_EQ(StartPmMsgBox("No profile has this text")->Wait(kBoxPatience), 255);
 
   const auto lines = JournalLinesAfterTheHost(run);
   ASSERT_EQ(lines.size(), 3u) << ReadFileText(JournalPath());
@@ -83,11 +86,30 @@ TEST(JournalTest, TabsLineBreaksAndOtherCharactersComeBackExactly) {
   const std::string utf8 = "First line\n\tindented by a tab\r\nback\\slash \\n Grüße «─»";
   HookHostRun run({{cp437, MBID_YES}});
   ASSERT_EQ(run.Start(), NO_ERROR);
-  EXPECT_EQ(StartPmMsgBox(cp437)->Wait(), MBID_YES);
+  EXPECT_EQ(StartPmMsgBox(cp437)->Wait(kBoxPatience), MBID_YES);
   const auto lines = JournalLinesAfterTheHost(run);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].find('\r'), std::string::npos);
   EXPECT_EQ(ParseJournalLine(lines[0])->text, utf8);
+}
+
+// A program keeps the ring of the host under which it first answered a box;
+// the next host takes the ring over, and the program's boxes are journalled
+// under it too.
+TEST(JournalTest, TheNextHostTakesOverTheRingThatAProgramKept) {
+  ChildProcess program({BinPath("boxseries"), "2", "Close the session?", "--step"});
+  std::vector<std::string> lines;
+  for (int host = 0; host < 2; ++host) {
+    SCOPED_TRACE(host);
+    HookHostRun run({{"Close the session?", MBID_YES}});
+    ASSERT_EQ(run.Start(), NO_ERROR);
+    program.WriteLine("next");
+    EXPECT_EQ(program.ReadLine(), std::to_string(MBID_YES));
+    lines = JournalLinesAfterTheHost(run);
+  }
+  ASSERT_EQ(lines.size(), 2u);
+  for (const std::string& line : lines) EXPECT_EQ(ParseJournalLine(line)->pid, std::to_string(program.pid()));
+  EXPECT_EQ(program.ReadLine(), "yes=2 other=0");
 }
 
 TEST(JournalTest, ManyBoxesAtOnceGiveAWholeLineEachOrACountOfTheLost) {
@@ -124,8 +146,9 @@ TEST(JournalTest, ManyBoxesAtOnceGiveAWholeLineEachOrACountOfTheLost) {
     ++cJournalled;
   }
   EXPECT_EQ(cJournalled + cLost, static_cast<unsigned long>(kPrograms * kBoxesEach));
-  if (cLost == 0)
+  if (cLost == 0) {
     for (const auto& [pid, lines] : linesOf) EXPECT_EQ(lines, kBoxesEach) << pid;
+  }
   RecordProperty("lost", std::to_string(cLost));
 }
 
