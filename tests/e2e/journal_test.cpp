@@ -4,6 +4,8 @@
 // journal once the host is gone.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <map>
 #include <sstream>
 
@@ -17,6 +19,12 @@ namespace {
 // A box of another program on a busy machine.
 constexpr auto kBoxPatience = std::chrono::seconds(30);
 
+// Each test starts without a journal, also when several run in one process.
+class JournalTest : public ::testing::Test {
+ protected:
+  void SetUp() override { std::filesystem::remove_all(JournalDirectory()); }
+};
+
 // The host is ended and the lines of the journal, its header left out.
 std::vector<std::string> JournalLinesAfterTheHost(HookHostRun& run) {
   EXPECT_EQ(PostTerminate(), NO_ERROR);
@@ -28,7 +36,7 @@ std::vector<std::string> JournalLinesAfterTheHost(HookHostRun& run) {
   return lines;
 }
 
-TEST(JournalTest, EveryAnsweredBoxIsALineWithItsFields) {
+TEST_F(JournalTest, EveryAnsweredBoxIsALineWithItsFields) {
   HookHostRun run({{"Close the session?", MBID_YES},
                    {"Default A", MBID_NO, ACTION_DEFAULT},
                    {"Disable No", MBID_NO, ACTION_DISABLE}});
@@ -79,7 +87,7 @@ TEST(JournalTest, EveryAnsweredBoxIsALineWithItsFields) {
   }
 }
 
-TEST(JournalTest, TabsLineBreaksAndOtherCharactersComeBackExactly) {
+TEST_F(JournalTest, TabsLineBreaksAndOtherCharactersComeBackExactly) {
   // The box's text is code page 437: u umlaut 0x81, sharp s 0xE1, the
   // guillemets 0xAE and 0xAF, a box line 0xC4.
   const std::string cp437 = "First line\n\tindented by a tab\r\nback\\slash \\n Gr\x81\xE1" "e \xAE\xC4\xAF";
@@ -96,7 +104,7 @@ TEST(JournalTest, TabsLineBreaksAndOtherCharactersComeBackExactly) {
 // A program keeps the ring of the host under which it first answered a box;
 // the next host takes the ring over, and the program's boxes are journalled
 // under it too.
-TEST(JournalTest, TheNextHostTakesOverTheRingThatAProgramKept) {
+TEST_F(JournalTest, TheNextHostTakesOverTheRingThatAProgramKept) {
   ChildProcess program({BinPath("boxseries"), "2", "Close the session?", "--step"});
   std::vector<std::string> lines;
   for (int host = 0; host < 2; ++host) {
@@ -112,7 +120,7 @@ TEST(JournalTest, TheNextHostTakesOverTheRingThatAProgramKept) {
   EXPECT_EQ(program.ReadLine(), "yes=2 other=0");
 }
 
-TEST(JournalTest, ManyBoxesAtOnceGiveAWholeLineEachOrACountOfTheLost) {
+TEST_F(JournalTest, ManyBoxesAtOnceGiveAWholeLineEachOrACountOfTheLost) {
   // Thirty programs started together, each showing ten boxes back to back:
   // thirty boxes answered at any moment, 300 in all. (One program's boxes
   // on threads of their own would meet in the window manager, which takes
@@ -124,12 +132,22 @@ TEST(JournalTest, ManyBoxesAtOnceGiveAWholeLineEachOrACountOfTheLost) {
   for (int i = 0; i < kPrograms; ++i)
     programs.push_back(std::make_unique<ChildProcess>(
         std::vector<std::string>{BinPath("boxseries"), std::to_string(kBoxesEach), "Close the session?"}));
-  std::map<std::string, int> linesOf;
+  // What each program's boxes ended with: on a machine busy enough, a box
+  // whose look-up waited out the update mutex's time-out is left to its user
+  // and ends unanswered, and is not journalled either.
+  std::map<std::string, int> answeredOf, linesOf;
+  unsigned long cAnswered = 0;
   for (auto& program : programs) {
-    EXPECT_EQ(program->ReadLine(std::chrono::seconds(60)), "yes=" + std::to_string(kBoxesEach) + " other=0");
-    EXPECT_EQ(program->Wait(), 0);
+    const std::string result = program->ReadLine(std::chrono::seconds(60)).value_or("");
+    int cYes = -1, cOther = -1;
+    ASSERT_EQ(std::sscanf(result.c_str(), "yes=%d other=%d", &cYes, &cOther), 2) << result;
+    EXPECT_EQ(cYes + cOther, kBoxesEach);
+    EXPECT_EQ(program->Wait(kBoxPatience), 0);
+    answeredOf[std::to_string(program->pid())] = cYes;
     linesOf[std::to_string(program->pid())] = 0;
+    cAnswered += cYes;
   }
+  EXPECT_GT(cAnswered, 0u);
   unsigned long cJournalled = 0, cLost = 0;
   for (const std::string& line : JournalLinesAfterTheHost(run)) {
     SCOPED_TRACE(line);
@@ -145,9 +163,9 @@ TEST(JournalTest, ManyBoxesAtOnceGiveAWholeLineEachOrACountOfTheLost) {
     ++linesOf[entry->pid];
     ++cJournalled;
   }
-  EXPECT_EQ(cJournalled + cLost, static_cast<unsigned long>(kPrograms * kBoxesEach));
+  EXPECT_EQ(cJournalled + cLost, cAnswered);
   if (cLost == 0) {
-    for (const auto& [pid, lines] : linesOf) EXPECT_EQ(lines, kBoxesEach) << pid;
+    for (const auto& [pid, lines] : linesOf) EXPECT_EQ(lines, answeredOf[pid]) << pid;
   }
   RecordProperty("lost", std::to_string(cLost));
 }
