@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <string_view>
 
 #include "journalring.h"

@@ -99,11 +99,15 @@ void Follow(HWND hwnd) {
     Reload(hwnd);
     return;
   }
+  if (added.empty()) return;
+  // A burst of lines paints once, when the list is whole again.
   const HWND hwndList = List(hwnd);
+  WinEnableWindowUpdate(hwndList, FALSE);
   for (const JournalEntry& entry : added) InsertLine(hwndList, 0, entry);
   for (SHORT sCount = SHORT1FROMMR(WinSendMsg(hwndList, LM_QUERYITEMCOUNT, nullptr, nullptr));
        sCount > kJournalPageLines; --sCount)
     WinSendMsg(hwndList, LM_DELETEITEM, MPFROMSHORT(sCount - 1), nullptr);
+  WinEnableWindowUpdate(hwndList, TRUE);
 }
 
 // The journal is followed only while the page is in view.
