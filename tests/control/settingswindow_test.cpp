@@ -380,6 +380,45 @@ TEST_F(SettingsWindow, TheFrameKeysWorkWithTheFocusOnAControlOfAPage) {
   EXPECT_THAT(done, ElementsAre("F10 maximised", "F5 restored", "F7 moved", "F8 sized", "F9 minimised"));
 }
 
+// With the keys in the Journal page's list, through the input path: Alt+Page
+// Up and Alt+Page Down turn the pages, Tab from the tabs goes back into the
+// list, and Alt+F4 closes the window.
+TEST_F(SettingsWindow, ThePageKeysAndAltF4WorkWithTheFocusInTheJournalList) {
+  auto list = [this] { return WinWindowFromID(Page(IDD_JOURNAL_PAGE), IDC_JOURNAL_LIST); };
+  auto focusInList = [&] { return WinIsChild(WinQueryFocus(HWND_DESKTOP), list()) != FALSE; };
+  auto key = [this](ULONG fs, USHORT vk) {
+    return Do([fs, vk] {
+      PmInputKey(KC_VIRTUALKEY | fs, 0, 0, vk);
+      PmInputKey(KC_VIRTUALKEY | KC_KEYUP | fs, 0, 0, vk);
+    });
+  };
+  std::vector<ULONG> tops;
+  auto noteTop = [&] { return Do([&] { tops.push_back(TopPageId()); }); };
+  std::vector<Step> steps{
+      [this] { return hwndFrame_ && WinIsWindowVisible(hwndFrame_); },
+      Do([&] {
+        WinSetActiveWindow(HWND_DESKTOP, hwndFrame_);
+        WinSendMsg(Notebook(), BKM_TURNTOPAGE, MPFROMLONG(PageIdOf(IDD_JOURNAL_PAGE)), nullptr);
+        WinSetFocus(HWND_DESKTOP, list());
+      }),
+      focusInList,
+      key(KC_ALT, VK_PAGEUP),
+      [&] { return TopPageId() == IDD_ACTIONS_PAGE; },
+      noteTop(),
+      key(KC_ALT, VK_PAGEDOWN),
+      [&] { return TopPageId() == IDD_JOURNAL_PAGE; },
+      noteTop(),
+      key(0, VK_TAB),
+      focusInList,
+      key(KC_ALT, VK_F4)};
+  const size_t count = steps.size();
+  const ScriptRun run = RunSettingsScript(hab_, hmod_, &data_, &hwndFrame_, std::move(steps), kMostTicks);
+  EXPECT_TRUE(run.fRan);
+  EXPECT_FALSE(run.timedOut) << "step " << run.stepsDone << " never ended";
+  EXPECT_EQ(run.stepsDone, count);
+  EXPECT_THAT(tops, ElementsAre(IDD_ACTIONS_PAGE, IDD_JOURNAL_PAGE));
+}
+
 // The check box loads the real hook host, which then answers a system box
 // in another program, and unloads it, the status line following; a load
 // and an unload from the command line show within a refresh, and what the
