@@ -111,6 +111,8 @@ int main() {
   if (!mkdtemp(szScratch)) return 1;
   const fs::path scratch = szScratch;
   setenv("OS2_NAMESPACE", (scratch / "namespace").c_str(), 1);
+  // The host journals every box it answers: not into the user's journal.
+  setenv("XDG_STATE_HOME", (scratch / "state").c_str(), 1);
   setenv("OS2_DISPLAY", "headless", 1);
   setenv("SHELL", "/bin/sh", 1);
   unsetenv("OS2_RECORD");

@@ -251,6 +251,9 @@ int main() {
   char szNamespace[] = "/tmp/x11answer_bench.XXXXXX";
   if (!mkdtemp(szNamespace)) return 1;
   setenv("OS2_NAMESPACE", szNamespace, 1);
+  // The host journals every box it answers: not into the user's journal.
+  const std::string state = std::string(szNamespace) + ".state";
+  setenv("XDG_STATE_HOME", state.c_str(), 1);
   unsetenv("OS2_RECORD");
   XServer server;
   if (server.display().empty()) {
@@ -325,6 +328,7 @@ int main() {
   WinDestroyMsgQueue(hmq);
   WinTerminate(hab);
   std::filesystem::remove_all(szNamespace);
+  std::filesystem::remove_all(state);
   // Ending here closes the display connection first; Xvfb (-terminate) then
   // ends with its last client. Killing it under a live connection would end
   // this process as one whose display went away.

@@ -1,5 +1,6 @@
-// What the recognition hook acquires for one look-up in the published list,
-// each given back when its guard goes, on every way out.
+// What the hooks acquire for one look-up in the published list or one
+// record of the journal, each given back when its guard goes, on every way
+// out.
 #pragma once
 
 #include "actionprf.h"
@@ -16,6 +17,7 @@ class SharedBlockAccess {
   SharedBlockAccess& operator=(const SharedBlockAccess&) = delete;
   bool ok() const { return rc_ == NO_ERROR; }
   const ActionPrfList* list() const { return static_cast<const ActionPrfList*>(pBlock_); }
+  PVOID block() const { return pBlock_; }
 
  private:
   PVOID pBlock_ = nullptr;

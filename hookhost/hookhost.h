@@ -1,8 +1,12 @@
 // One run of the hook host: attach the hook library, install both hooks
-// system-wide, report on STARTUP, and sleep on TERMINATE until told to end.
+// system-wide, report on STARTUP, and sleep on TERMINATE until told to end;
+// meanwhile a thread of its own journals the boxes the hooks answered.
 #pragma once
 
+#include <optional>
+
 #include "hooklibrary.h"
+#include "journaldrain.h"
 
 class HookHost {
  public:
@@ -24,6 +28,7 @@ class HookHost {
   HAB hab_ = NULLHANDLE;
   HMQ hmq_ = NULLHANDLE;
   HEV hevTerminate_ = NULLHANDLE;
+  std::optional<JournalDrain> journal_;
   bool fSendMsgHook_ = false;
   bool fInputHook_ = false;
 };

@@ -83,6 +83,16 @@ constexpr OS2DLGITEM kActionsItems[] = {
 };
 constexpr OS2DLGTEMPLATE kActionsPage = {kPageStyle, 0, "", 0, 0, 205, 190, 437, nullptr, OS2_ITEMS(kActionsItems)};
 
+// 640: the Journal page. Its list is a list box here that the program
+// replaces by a multi-column one of the same id and rectangle.
+constexpr OS2DLGITEM kJournalItems[] = {
+    {WC_STATIC, "Boxes Moltrax! answered, the newest first", kText, 10, 175, 185, 8, 641, nullptr, 0},
+    {WC_LISTBOX, "", WS_VISIBLE | WS_TABSTOP | WS_GROUP | LS_HORZSCROLL, 10, 27, 185, 145, 642, nullptr, 0},
+    {WC_BUTTON, "~Clear...", kPushButton | WS_GROUP, 10, 6, 55, 14, 643, nullptr, 0},
+    {WC_BUTTON, "Help", kPushButton, 70, 6, 55, 14, 644, nullptr, 0},
+};
+constexpr OS2DLGTEMPLATE kJournalPage = {kPageStyle, 0, "", 0, 0, 205, 190, 437, nullptr, OS2_ITEMS(kJournalItems)};
+
 // 576: the action profile dialog; its title is set by the program. Each
 // combo box's rectangle holds its field and the list dropped below it; the
 // combo box takes the clicks of its field only, so the push buttons under
@@ -126,6 +136,7 @@ OS2_RESOURCES(
     OS2_DIALOG(560, kActionsPage),
     OS2_DIALOG(576, kProfileDialog),
     OS2_DIALOG(624, kSnifferDialog),
+    OS2_DIALOG(640, kJournalPage),
 
     // Status line of the Session page.
     OS2_STRING(261, "Moltrax! is not loaded"),
@@ -172,6 +183,7 @@ OS2_RESOURCES(
     // Notebook tabs.
     OS2_STRING(4080, "~Session"),
     OS2_STRING(4081, "~Actions"),
+    OS2_STRING(4082, "~Journal"),
 
     // The library's language; then the usage text, shown as 769 to 772 in a row.
     OS2_MESSAGE(768, "English"),
@@ -275,6 +287,14 @@ OS2_RESOURCES(
     OS2_MESSAGE(850, "program"),
     OS2_MESSAGE(851, "title"),
     OS2_MESSAGE(852, "message text"),
+    // The Journal page: two column titles, the question before Clear and its failure.
+    OS2_MESSAGE(856, "time"),
+    OS2_MESSAGE(857, "program"),
+    OS2_MESSAGE(858, "Clear the journal"),
+    OS2_MESSAGE(859,
+                "Do you want to remove every line of the journal of answered boxes ?\r\r"
+                "The older file of the journal is removed as well."),
+    OS2_MESSAGE(860, "The journal %s cannot be cleared (error %u)."),
 
     OS2_RESOURCE(RT_MENU, 592, kDefinedMenu),
     OS2_RESOURCE(RT_MENU, 608, kActiveMenu),

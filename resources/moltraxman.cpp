@@ -36,7 +36,7 @@ constexpr char kContents[] = "contents";
 constexpr char kCommandLine[] = "command-line";
 constexpr char kOptionsHeading[] = "Options";
 constexpr const char* kDescriptionPanels[] = {"action-profiles", "session-page", "actions-page", "profile-dialog",
-                                              "sniffer",         "unanswered-box"};
+                                              "sniffer", "journal-page", "journal-page-ext", "unanswered-box"};
 constexpr char kExitStatus[] = "exit-status";
 constexpr char kEnvironment[] = "environment";
 constexpr char kFiles[] = "files";

@@ -8,8 +8,8 @@
 // the arrow of a move or copy points.
 //
 // The help table of the settings window and the subtables of its windows. No
-// control of the Session page, the Actions page or the action profile dialog
-// has a panel of its own, so a help request anywhere in one of them leads to
+// control of the Session, Actions or Journal page or of the action profile
+// dialog has a panel of its own, so a help request anywhere in one of them leads to
 // the window's extended help.
 #include <array>
 #include <iterator>
@@ -303,6 +303,7 @@ const HELPTABLE kSettingsHelpTable[] = {
     {560, SubTable(560), 560},  // the Actions page
     {576, SubTable(576), 576},  // the action profile dialog
     {624, SubTable(624), 624},  // the Sniffer
+    {640, SubTable(640), 640},  // the Journal page
     {0, 0, 0},
 };
 // Two words per entry, and no entry.
@@ -325,4 +326,5 @@ OS2_RESOURCES(OS2_RESOURCE(RT_POINTER, IDP_PROGRAM, kProgramIcon),
               OS2_RESOURCE(RT_HELPSUBTABLE, 544, kNoControlHelp),
               OS2_RESOURCE(RT_HELPSUBTABLE, 560, kNoControlHelp),
               OS2_RESOURCE(RT_HELPSUBTABLE, 576, kNoControlHelp),
-              OS2_RESOURCE(RT_HELPSUBTABLE, 624, kNoControlHelp));
+              OS2_RESOURCE(RT_HELPSUBTABLE, 624, kNoControlHelp),
+              OS2_RESOURCE(RT_HELPSUBTABLE, 640, kNoControlHelp));

@@ -8,6 +8,7 @@
 
 #include "actionprflist.h"
 #include "actionspage.h"
+#include "journalpage.h"
 #include "programstate.h"
 #include "resourceids.h"
 #include "resourcelib.h"
@@ -20,7 +21,7 @@ constexpr ULONG kSettingsFrameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDE
 constexpr ULONG kProgramIconId = 1;
 constexpr ULONG kNotebookStyle = WS_VISIBLE | BKS_BACKPAGESBR | BKS_MAJORTABRIGHT | BKS_SQUARETABS | BKS_SOLIDBIND;
 constexpr USHORT kMajorTabCx = 102, kMajorTabCy = 28, kPageButtonSize = 21;
-constexpr ULONG kSessionTabText = 0xFF0, kActionsTabText = 0xFF1;
+constexpr ULONG kSessionTabText = 0xFF0, kActionsTabText = 0xFF1, kJournalTabText = 0xFF2;
 constexpr ULONG kHelpTitleMessage = 0x313, kNoHelpMessage = 0x331;
 constexpr ULONG kHelpErrorTitleMessage = 0x310, kHelpErrorMessage = 0x332;
 constexpr ULONG kHelpTableId = 2048;  // the program's own resource
@@ -35,7 +36,7 @@ bool g_fOwnHelp = false;         // a page or dialog is giving its own help
 // before the frame, so that the frame's own end comes last.
 struct SettingsWindows {
   ~SettingsWindows() {
-    for (HWND hwnd : {hwndSessionPage, hwndActionsPage})
+    for (HWND hwnd : {hwndSessionPage, hwndActionsPage, hwndJournalPage})
       if (hwnd) WinDestroyWindow(hwnd);
     if (hwndHelp) WinDestroyHelpInstance(hwndHelp);
     if (hwndFrame) WinDestroyWindow(hwndFrame);
@@ -43,6 +44,7 @@ struct SettingsWindows {
   HWND hwndFrame = NULLHANDLE;
   HWND hwndSessionPage = NULLHANDLE;
   HWND hwndActionsPage = NULLHANDLE;
+  HWND hwndJournalPage = NULLHANDLE;
   HWND hwndHelp = NULLHANDLE;
 };
 
@@ -289,6 +291,7 @@ BOOL RunSettingsWindow(HAB hab, PQMSG pqmsg, HMODULE hmodResource, ProfileData* 
   SettingsWndData wndData{0, 0, 0, hmodResource, NULLHANDLE, pData};
   PageData sessionData{0, 0, NULLHANDLE, hmodResource, 0, pData};
   PageData actionsData = sessionData;
+  PageData journalData = sessionData;
   SettingsWindows windows;
   FRAMECDATA fcd{sizeof(FRAMECDATA), kSettingsFrameFlags, 0, kProgramIconId};
   windows.hwndFrame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, szTitle, 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 0, &fcd,
@@ -307,12 +310,14 @@ BOOL RunSettingsWindow(HAB hab, PQMSG pqmsg, HMODULE hmodResource, ProfileData* 
   WinSendMsg(hwndNotebook, BKM_SETDIMENSIONS, MPFROM2SHORT(kPageButtonSize, kPageButtonSize),
              MPFROMSHORT(BKA_PAGEBUTTON));
 
-  sessionData.hwndSettings = actionsData.hwndSettings = windows.hwndFrame;
+  sessionData.hwndSettings = actionsData.hwndSettings = journalData.hwndSettings = windows.hwndFrame;
   windows.hwndSessionPage = InsertSettingsPage(hwndNotebook, hmodResource, IDD_SESSION_PAGE, kSessionTabText, 0,
                                                SessionPageProc, &sessionData);
   windows.hwndActionsPage = InsertSettingsPage(hwndNotebook, hmodResource, IDD_ACTIONS_PAGE, kActionsTabText, 0,
                                                ActionsPageProc, &actionsData);
-  if (!windows.hwndSessionPage || !windows.hwndActionsPage) {
+  windows.hwndJournalPage = InsertSettingsPage(hwndNotebook, hmodResource, IDD_JOURNAL_PAGE, kJournalTabText, 0,
+                                               JournalPageProc, &journalData);
+  if (!windows.hwndSessionPage || !windows.hwndActionsPage || !windows.hwndJournalPage) {
     // A window that never opened has no position to leave in the settings.
     WinSetWindowPtr(windows.hwndFrame, QWL_USER, nullptr);
     return FALSE;

@@ -1,5 +1,6 @@
 // The settings window: a frame whose client is the settings notebook with
-// the Session and Actions pages, and what the window and its pages share.
+// the Session, Actions and Journal pages, and what the window and its pages
+// share.
 #pragma once
 
 #include "os2.h"
@@ -16,6 +17,7 @@
 #define IDD_SETTINGS_FRAME 528
 #define IDD_SESSION_PAGE 544
 #define IDD_ACTIONS_PAGE 560
+#define IDD_JOURNAL_PAGE 640
 
 // The instance data of the settings window (the frame's QWL_USER).
 struct SettingsWndData {

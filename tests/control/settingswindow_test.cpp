@@ -22,6 +22,7 @@
 #include "actionprfwalk.h"
 #include "child_process.h"
 #include "helpfile.h"
+#include "journalfile.h"
 #include "hookhostcontrol.h"
 #include "drag_gesture.h"
 #include "list_bytes.h"
@@ -32,6 +33,7 @@
 #include "os2/pminput.h"
 #include "settings/actionprfdlg.h"
 #include "settings/actionspage.h"
+#include "settings/journalpage.h"
 #include "scratch_dir.h"
 #include "settings_script.h"
 #include "settings/sessionpage.h"
@@ -378,6 +380,45 @@ TEST_F(SettingsWindow, TheFrameKeysWorkWithTheFocusOnAControlOfAPage) {
   EXPECT_THAT(done, ElementsAre("F10 maximised", "F5 restored", "F7 moved", "F8 sized", "F9 minimised"));
 }
 
+// With the keys in the Journal page's list, through the input path: Alt+Page
+// Up and Alt+Page Down turn the pages, Tab from the tabs goes back into the
+// list, and Alt+F4 closes the window.
+TEST_F(SettingsWindow, ThePageKeysAndAltF4WorkWithTheFocusInTheJournalList) {
+  auto list = [this] { return WinWindowFromID(Page(IDD_JOURNAL_PAGE), IDC_JOURNAL_LIST); };
+  auto focusInList = [&] { return WinIsChild(WinQueryFocus(HWND_DESKTOP), list()) != FALSE; };
+  auto key = [this](ULONG fs, USHORT vk) {
+    return Do([fs, vk] {
+      PmInputKey(KC_VIRTUALKEY | fs, 0, 0, vk);
+      PmInputKey(KC_VIRTUALKEY | KC_KEYUP | fs, 0, 0, vk);
+    });
+  };
+  std::vector<ULONG> tops;
+  auto noteTop = [&] { return Do([&] { tops.push_back(TopPageId()); }); };
+  std::vector<Step> steps{
+      [this] { return hwndFrame_ && WinIsWindowVisible(hwndFrame_); },
+      Do([&] {
+        WinSetActiveWindow(HWND_DESKTOP, hwndFrame_);
+        WinSendMsg(Notebook(), BKM_TURNTOPAGE, MPFROMLONG(PageIdOf(IDD_JOURNAL_PAGE)), nullptr);
+        WinSetFocus(HWND_DESKTOP, list());
+      }),
+      focusInList,
+      key(KC_ALT, VK_PAGEUP),
+      [&] { return TopPageId() == IDD_ACTIONS_PAGE; },
+      noteTop(),
+      key(KC_ALT, VK_PAGEDOWN),
+      [&] { return TopPageId() == IDD_JOURNAL_PAGE; },
+      noteTop(),
+      key(0, VK_TAB),
+      focusInList,
+      key(KC_ALT, VK_F4)};
+  const size_t count = steps.size();
+  const ScriptRun run = RunSettingsScript(hab_, hmod_, &data_, &hwndFrame_, std::move(steps), kMostTicks);
+  EXPECT_TRUE(run.fRan);
+  EXPECT_FALSE(run.timedOut) << "step " << run.stepsDone << " never ended";
+  EXPECT_EQ(run.stepsDone, count);
+  EXPECT_THAT(tops, ElementsAre(IDD_ACTIONS_PAGE, IDD_JOURNAL_PAGE));
+}
+
 // The check box loads the real hook host, which then answers a system box
 // in another program, and unloads it, the status line following; a load
 // and an unload from the command line show within a refresh, and what the
@@ -563,6 +604,56 @@ TEST_F(SettingsWindow, AProfileActivatedFromItsMenuAnswersABoxAtOnce) {
   EXPECT_EQ(answered, MBID_YES);
   EXPECT_TRUE(pageShowing);
   EXPECT_EQ(unanswered, 255) << "nobody answers it now";
+}
+
+// The Journal page shows the newest 500 lines of the journal and of the
+// older file behind it, newest first, each in its five columns; while it
+// shows, a line appended by another writer comes on top at once; turned away
+// from, it follows nothing, and turned to again it shows what came meanwhile.
+TEST_F(SettingsWindow, TheJournalPageShowsTheNewestLinesAndFollowsTheFileWhileShown) {
+  auto line = [](const std::string& text) {
+    return FormatJournalLine({"2026-12-18T08:19:13+01:00", "pm", "pmmsgbox", "42", "Message", text, "Yes", "press"});
+  };
+  std::string lines;
+  for (int i = 0; i < 2; ++i) lines += line("old " + std::to_string(i));
+  ASSERT_EQ(AppendJournal(lines), 0);
+  ASSERT_EQ(std::rename(JournalPath().c_str(), OlderJournalPath().c_str()), 0);
+  lines.clear();
+  for (int i = 0; i < 499; ++i) lines += line("box " + std::to_string(i));
+  ASSERT_EQ(AppendJournal(lines), 0);
+
+  auto list = [this] { return WinWindowFromID(Page(IDD_JOURNAL_PAGE), IDC_JOURNAL_LIST); };
+  auto count = [&] { return SHORT1FROMMR(WinSendMsg(list(), LM_QUERYITEMCOUNT, nullptr, nullptr)); };
+  auto item = [&](SHORT sIndex) {
+    CHAR sz[512] = "";
+    WinSendMsg(list(), LM_QUERYITEMTEXT, MPFROM2SHORT(sIndex, sizeof sz), MPFROMP(sz));
+    return std::string(sz);
+  };
+  auto turnTo = [this](USHORT id) {
+    return Do([this, id] { WinSendMsg(Notebook(), BKM_TURNTOPAGE, MPFROMLONG(PageIdOf(id)), nullptr); });
+  };
+  const std::string sep(1, '\x7F');
+  std::string first, last, followed, meanwhile;
+  SHORT sShown = 0;
+  Run({turnTo(IDD_JOURNAL_PAGE),
+       Do([&] {
+         sShown = count();
+         first = item(0);
+         last = item(499);
+       }),
+       Do([&] { AppendJournal(line("appended\twith a tab")); }),
+       [&] { return item(0).find("appended") != std::string::npos; },
+       Do([&] { followed = item(0) + " / " + std::to_string(count()); }),
+       turnTo(IDD_SESSION_PAGE),
+       Do([&] { AppendJournal(line("while away")); }),
+       turnTo(IDD_JOURNAL_PAGE),
+       Do([&] { meanwhile = item(0); })});
+  EXPECT_EQ(sShown, 500);
+  EXPECT_EQ(first, "12-18 08:19:13" + sep + "pmmsgbox" + sep + "box 498" + sep + "Yes" + sep + "press");
+  EXPECT_EQ(last.substr(15), "pmmsgbox" + sep + "old 1" + sep + "Yes" + sep + "press");
+  EXPECT_EQ(followed, "12-18 08:19:13" + sep + "pmmsgbox" + sep + "appended\twith a tab" + sep + "Yes" + sep +
+                          "press / 500");
+  EXPECT_NE(meanwhile.find("while away"), std::string::npos);
 }
 
 // Through the input path: a line dragged with button 2 from the Defined
@@ -866,6 +957,15 @@ TEST_F(SettingsHelp, EachPageHasItsPanelOnceByF1OrItsHelpButton) {
   add(Ask("F1 on the Actions page", [&] { F1In(hwndFrame_, WinWindowFromID(Page(IDD_ACTIONS_PAGE), 565)); }));
   add(Ask("the Actions page's Help button", [&] { Click(WinWindowFromID(Page(IDD_ACTIONS_PAGE), 567)); }));
   add(Ask("unplaced help after a page turn", [&] { helpError(HMERR_HELPITEM_NOT_FOUND); }));
+  steps.push_back(Do([&] {
+    WinSendMsg(Notebook(), BKM_TURNTOPAGE, MPFROMLONG(PageIdOf(IDD_JOURNAL_PAGE)), nullptr);
+  }));
+  add(Ask("F1 on the Journal page",
+          [&] { F1In(hwndFrame_, WinWindowFromID(Page(IDD_JOURNAL_PAGE), IDC_JOURNAL_CLEAR)); }));
+  add(Ask("the Journal page's Help button", [&] { Click(WinWindowFromID(Page(IDD_JOURNAL_PAGE), IDC_JOURNAL_HELP)); }));
+  steps.push_back(Do([&] {
+    WinSendMsg(Notebook(), BKM_TURNTOPAGE, MPFROMLONG(PageIdOf(IDD_ACTIONS_PAGE)), nullptr);
+  }));
   // As the action profile dialog is made: owned by the page, with a control
   // that has no help of its own; first without help of its own, then
   // giving its panel on WM_HELP.
@@ -902,6 +1002,8 @@ TEST_F(SettingsHelp, EachPageHasItsPanelOnceByF1OrItsHelpButton) {
       {"", {"WM_HELP to 560", "HM_DISPLAY_HELP 129", "HM_ERROR 0x100B", "HM_ERROR 0x100B"}, TitleOf(129)},
       {"", {"WM_HELP to 560", "HM_DISPLAY_HELP 129", "HM_ERROR 0x100B"}, TitleOf(129)},
       {"", {"WM_HELP to 560", "HM_DISPLAY_HELP 129", "HM_ERROR 0x100B"}, TitleOf(129)},
+      {"", {"WM_HELP to 640", "HM_DISPLAY_HELP 132", "HM_ERROR 0x100B", "HM_ERROR 0x100B"}, TitleOf(132)},
+      {"", {"WM_HELP to 640", "HM_DISPLAY_HELP 132", "HM_ERROR 0x100B"}, TitleOf(132)},
       {"", {"HM_HELPSUBITEM_NOT_FOUND 1 576 580"}, TitleOf(576)},
       // The help window has the focus by the time the default asks.
       {"", {"HM_DISPLAY_HELP 130", "HM_HELPSUBITEM_NOT_FOUND 1 576 576"}, TitleOf(130)},

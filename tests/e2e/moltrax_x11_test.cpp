@@ -8,6 +8,8 @@
 #include <signal.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,12 +31,14 @@
 #include "actionprflist.h"
 #include "actionprfwalk.h"
 #include "hookhostcontrol.h"
+#include "journalfile.h"
 #include "child_process.h"
 #include "moltrax_names.h"
 #include "moltrax_run.h"
 #include "msgboxrecord.h"
 #include "os2.h"
 #include "profiledata.h"
+#include "scratch_dir.h"
 #include "session_processes.h"
 #include "settings/testpredefined.h"
 #include "test_env.h"
@@ -642,6 +646,93 @@ TEST_F(NotebookOnX, AltAIsTheCheckBoxsOnTheSessionPageAndTheTabsOnTheTabs) {
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
   EXPECT_THAT(ProcessesOf(dir_ / "MLTRXHK.BIN"), ::testing::IsEmpty()) << "the check box was not worked";
   ASSERT_TRUE(SendDeleteWindow(x_.display(), settings));
+  EXPECT_EQ(program_->Wait(std::chrono::seconds(20)), 0);
+}
+
+// The journal's lines, its header left out.
+std::vector<std::string> JournalLines() {
+  std::istringstream in(ReadFileText(JournalPath()));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);)
+    if (line + "\n" != kJournalHeader) lines.push_back(line);
+  return lines;
+}
+
+// Waits on inotify until the journal has count lines; false after ten
+// seconds without.
+bool WaitForJournalLines(size_t count) {
+  if (MakeJournalDirectory() != 0) return false;
+  const int fd = inotify_init1(IN_CLOEXEC);
+  if (fd < 0) return false;
+  inotify_add_watch(fd, JournalDirectory().c_str(), IN_MODIFY | IN_CREATE | IN_MOVED_TO);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  bool done = false;
+  while (!(done = JournalLines().size() == count) && std::chrono::steady_clock::now() < end) {
+    pollfd pfd{fd, POLLIN, 0};
+    if (poll(&pfd, 1, 100) > 0) {
+      char buffer[4096];
+      [[maybe_unused]] const ssize_t cb = read(fd, buffer, sizeof buffer);
+    }
+  }
+  close(fd);
+  return done;
+}
+
+// The Journal page, turned to by its tab's letter, with the keys in its
+// list: a box answered in another program shows there within a second of
+// its line in the journal; Clear asks first and empties the journal only on
+// Yes; with the keys in the list, Alt+Page Up turns the page and Alt+F4
+// closes the window.
+TEST_F(NotebookOnX, TheJournalPageFollowsTheJournalAndClearsItAfterYesOnly) {
+  const std::string settings = Open();
+  ASSERT_FALSE(settings.empty());
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "alt+j", "Tab"}));
+  // What the window shows once two looks agree.
+  auto settled = [&] {
+    std::optional<Pixels> last = x_.Shoot(settings);
+    for (int attempt = 0; attempt < 200; ++attempt) {
+      std::optional<Pixels> now = x_.Shoot(settings);
+      if (now && last && now->rgb == last->rgb) return now;
+      last = std::move(now);
+    }
+    return std::optional<Pixels>();
+  };
+  const std::optional<Pixels> before = settled();
+  ASSERT_TRUE(before);
+
+  ChildProcess box({BinPath("pmmsgbox"), "--text-string", "PMVIOP:60001", "--buttons", "yesno"}, env_);
+  EXPECT_EQ(box.Wait(), MBID_YES);
+  ASSERT_TRUE(WaitForJournalLines(1));
+  const auto written = std::chrono::steady_clock::now();
+  bool shown = false;
+  while (!shown && std::chrono::steady_clock::now() - written < std::chrono::seconds(1)) {
+    const std::optional<Pixels> now = x_.Shoot(settings);
+    shown = now && now->rgb != before->rgb;
+  }
+  EXPECT_TRUE(shown) << "the answered box did not show within a second";
+  const std::string journal = ReadFileText(JournalPath());
+
+  struct Case {
+    const char* answer;
+    bool cleared;
+  };
+  for (const Case& c : {Case{"n", false}, Case{"y", true}}) {
+    SCOPED_TRACE(c.answer);
+    ASSERT_TRUE(x_.Run({"xdotool", "key", "alt+c"}));
+    const std::string question = x_.WaitForWindow("Clear the journal");
+    ASSERT_FALSE(question.empty());
+    ASSERT_TRUE(x_.WaitForFocus(question));
+    ASSERT_TRUE(x_.Run({"xdotool", "key", c.answer}));
+    ASSERT_TRUE(WaitUntilGone(x_, "Clear the journal", question));
+    ASSERT_TRUE(x_.WaitForFocus(settings));
+    EXPECT_EQ(ReadFileText(JournalPath()), c.cleared ? std::string(kJournalHeader) : journal);
+  }
+
+  // The keys back in the list (from the Clear button), the previous page:
+  // the Actions page, whose Defined list opens its menu by Tab and Enter.
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "shift+Tab", "alt+Prior", "Tab", "Return"}));
+  ASSERT_TRUE(WaitForMenu(settings)) << "not turned to the Actions page";
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "Escape", "alt+j", "Tab", "alt+F4"}));
   EXPECT_EQ(program_->Wait(std::chrono::seconds(20)), 0);
 }
 

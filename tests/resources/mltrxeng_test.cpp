@@ -16,16 +16,17 @@ namespace {
 const std::set<ULONG> kStringIds = {261,  262,  263,  264,  265,  266,  267,  288,  289,  290,
                                     291,  292,  304,  305,  306,  307,  320,  321,  322,  323,
                                     324,  325,  326,  327,  328,  336,  337,  338,  352,  353,
-                                    354,  355,  2048, 2049, 2050, 4080, 4081};
+                                    354,  355,  2048, 2049, 2050, 4080, 4081, 4082};
 // 773 is the help text's table of exit statuses; 812 to 815 say why a
 // request failed and report a damaged stored list; 826 names the test sessions
-// that could not be started; 827 says a confirmed profile found no room.
+// that could not be started; 827 says a confirmed profile found no room;
+// 856 to 860 are the Journal page's.
 const std::set<ULONG> kMessageIds = {768, 769, 770, 771, 772, 773, 784, 785, 786, 787,
                                      788, 789, 790, 800, 801, 802, 803, 804, 805, 806, 807,
                                      808, 809, 810, 811, 812, 813, 814, 815, 816, 817,
                                      818, 819, 820, 821, 822, 823, 824, 825, 826, 827,
                                      828, 829, 830, 831, 832, 833, 834, 835,
-                                     848, 849, 850, 851, 852};
+                                     848, 849, 850, 851, 852, 856, 857, 858, 859, 860};
 
 constexpr LONG kBufferSize = 1024;
 

@@ -1,6 +1,6 @@
 // Every test process gets a namespace of named objects and a record file of
 // its own, so that tests never see each other's semaphores, shared memory or
-// beeps, and nothing is left behind.
+// beeps, and nothing is left behind. The same goes for the journal.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,6 +23,9 @@ int main(int argc, char** argv) {
   g_scratch = &scratch;
   setenv("OS2_NAMESPACE", (scratch / "namespace").c_str(), 1);
   setenv("OS2_RECORD", TestRecordPath().c_str(), 1);
+  // The journal of answered boxes goes to the scratch directory, never to
+  // the user's own.
+  setenv("XDG_STATE_HOME", (scratch / "state").c_str(), 1);
   // Windows stay off the user's screen: a test that wants a display starts
   // an X server of its own and says so to the programs it starts.
   setenv("OS2_DISPLAY", "headless", 1);
