@@ -36,8 +36,6 @@ struct JournalPageState {
 };
 JournalPageState g_state;
 
-PageData* PageDataOf(HWND hwnd) { return static_cast<PageData*>(WinQueryWindowPtr(hwnd, QWL_USER)); }
-
 HWND List(HWND hwnd) { return WinWindowFromID(hwnd, IDC_JOURNAL_LIST); }
 
 // Replaces the placeholder list of the template by a five-column one of the
