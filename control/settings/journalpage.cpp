@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "columnlist.h"
 #include "journalfile.h"
 #include "journallistline.h"
 #include "journalwatch.h"
@@ -14,14 +15,14 @@
 
 namespace {
 
-constexpr ULONG kColumns = 5;
-constexpr ULONG kTitleSize = 128;
-// The titles of the columns: two messages, then the Actions page's strings
-// for the message text, the button and the action.
-constexpr struct {
-  ULONG ulKind, ulId;
-} kColumnTitles[kColumns] = {{RESTEXT_MESSAGE, 0x358}, {RESTEXT_MESSAGE, 0x359}, {RESTEXT_STRING, 305},
-                             {RESTEXT_STRING, 306},     {RESTEXT_STRING, 307}};
+// The columns: time and program (messages), then the Actions page's
+// strings for the message text, the button and the action.
+constexpr USHORT kColumnCount = 5;
+constexpr ColumnOfList kColumns[kColumnCount] = {{RESTEXT_MESSAGE, 0x358, 10},
+                                                 {RESTEXT_MESSAGE, 0x359, 5},
+                                                 {RESTEXT_STRING, 305, 14},
+                                                 {RESTEXT_STRING, 306, 3},
+                                                 {RESTEXT_STRING, 307, 4}};
 constexpr ULONG kClearTitle = 0x35A, kClearQuestion = 0x35B, kClearFailed = 0x35C;
 constexpr ULONG kListStyle = WS_VISIBLE | WS_TABSTOP | LS_HORZSCROLL;
 constexpr USHORT kHelpPanel = 132;
@@ -41,29 +42,8 @@ HWND List(HWND hwnd) { return WinWindowFromID(hwnd, IDC_JOURNAL_LIST); }
 // Replaces the placeholder list of the template by a five-column one of the
 // same place and size.
 void CreateList(HWND hwnd, HMODULE hmod) {
-  const HWND hwndPlaceholder = List(hwnd);
-  if (!hwndPlaceholder) return;
-  SWP swp;
-  WinQueryWindowPos(hwndPlaceholder, &swp);
-  CHAR szTitles[kColumns * (kTitleSize + 1)] = "";
-  ULONG cch = 0;
-  for (const auto& title : kColumnTitles) {
-    LoadResText(title.ulKind, WinQueryAnchorBlock(hwnd), hmod, title.ulId, szTitles + cch, kTitleSize);
-    cch += static_cast<ULONG>(std::strlen(szTitles + cch));
-    szTitles[cch++] = kJournalListSeparator;
-    szTitles[cch] = '\0';
-  }
-  LONG alWidths[kColumns] = {10, 5, 14, 3, 4};
-  MCLBCDATA cdata{};
-  cdata.cb = sizeof cdata;
-  cdata.pszTitles = szTitles;
-  std::strcpy(cdata.szTitleFont, "8.Helv");
-  std::strcpy(cdata.szListFont, "8.Helv");
-  cdata.plWidths = alWidths;
-  cdata.usColumns = kColumns;
-  cdata.chSeparator = kJournalListSeparator;
-  WinDestroyWindow(hwndPlaceholder);
-  MclbCreate(hwnd, hwnd, kListStyle, swp.x, swp.y, swp.cx, swp.cy, HWND_TOP, IDC_JOURNAL_LIST, &cdata);
+  ReplaceByColumnList(hwnd, hmod, IDC_JOURNAL_LIST, kListStyle, HWND_TOP, kColumns, kColumnCount,
+                      kJournalListSeparator);
 }
 
 void Create(HWND hwnd, PageData* page) {

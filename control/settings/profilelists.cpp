@@ -5,6 +5,7 @@
 
 #include "actionprfline.h"
 #include "actionspage.h"
+#include "columnlist.h"
 #include "draglist.h"
 #include "mclb.h"
 #include "resourceids.h"
@@ -13,8 +14,6 @@
 namespace {
 
 constexpr ULONG kTitleSize = 128;
-constexpr ULONG kFirstColumnTitle = 305;  // then the button's and the action's
-constexpr ULONG kColumns = 3;
 // The users cannot resize the columns; the message text gets the most room.
 constexpr ULONG kListStyle = WS_VISIBLE | WS_TABSTOP | MCLS_NOSEPARATORS | LS_HORZSCROLL;
 constexpr ULONG kDeleteTitle = 292;
@@ -49,31 +48,10 @@ bool ConfirmDelete(HWND hwndPage, HMODULE hmodResource, const ActionPrf* pPrf) {
 }  // namespace
 
 BOOL CreateProfileListBox(HWND hwndPage, HMODULE hmodResource, ULONG ulListId) {
-  const HWND hwndPlaceholder = WinWindowFromID(hwndPage, ulListId);
-  if (!hwndPlaceholder) return FALSE;
-  SWP swp;
-  WinQueryWindowPos(hwndPlaceholder, &swp);
-  CHAR szTitles[kColumns * (kTitleSize + 1)] = "";
-  ULONG cch = 0;
-  for (ULONG i = 0; i < kColumns; ++i) {
-    LoadResText(RESTEXT_STRING, WinQueryAnchorBlock(hwndPage), hmodResource, kFirstColumnTitle + i, szTitles + cch,
-                kTitleSize);
-    cch += static_cast<ULONG>(std::strlen(szTitles + cch));
-    szTitles[cch++] = kActionPrfLineSeparator;
-    szTitles[cch] = '\0';
-  }
-  LONG alWidths[kColumns] = {11, 3, 6};
-  MCLBCDATA cdata{};
-  cdata.cb = sizeof cdata;
-  cdata.pszTitles = szTitles;
-  std::strcpy(cdata.szTitleFont, "8.Helv");
-  std::strcpy(cdata.szListFont, "8.Helv");
-  cdata.plWidths = alWidths;
-  cdata.usColumns = kColumns;
-  cdata.chSeparator = kActionPrfLineSeparator;
-  WinDestroyWindow(hwndPlaceholder);
-  const HWND hwndList = MclbCreate(hwndPage, hwndPage, kListStyle, swp.x, swp.y, swp.cx, swp.cy, HWND_TOP,
-                                   static_cast<USHORT>(ulListId), &cdata);
+  static constexpr ColumnOfList kColumns[] = {
+      {RESTEXT_STRING, 305, 11}, {RESTEXT_STRING, 306, 3}, {RESTEXT_STRING, 307, 6}};  // text, button, action
+  const HWND hwndList = ReplaceByColumnList(hwndPage, hmodResource, static_cast<USHORT>(ulListId), kListStyle, HWND_TOP,
+                                            kColumns, 3, kActionPrfLineSeparator);
   // Lines are dragged between the lists with the program's own pointers.
   return hwndList && SubclassDragList(hwndList, NULLHANDLE);
 }

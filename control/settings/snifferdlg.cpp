@@ -8,6 +8,7 @@
 
 #include "actionprfdlg.h"
 #include "actionprfline.h"
+#include "columnlist.h"
 #include "dialogplace.h"
 #include "mclb.h"
 #include "os2/pmwaitingboxes.h"
@@ -18,9 +19,6 @@
 namespace {
 
 constexpr ULONG kNoneWaiting = 0x350, kChooseOne = 0x351;
-constexpr ULONG kFirstColumnTitle = 0x352;  // then the title's and the text's
-constexpr ULONG kColumns = 3;
-constexpr ULONG kTitleSize = 128;
 constexpr ULONG kListStyle = WS_VISIBLE | WS_TABSTOP | WS_GROUP | MCLS_NOSEPARATORS | LS_HORZSCROLL;
 constexpr USHORT kHelpPanel = 131;
 constexpr ULONG kProgramIcon = 1;
@@ -61,31 +59,10 @@ std::string LineOf(const WAITINGBOX& box) {
 
 // Replaces the placeholder by the list of boxes in three columns.
 void CreateBoxList(HWND hwnd, HMODULE hmodResource) {
-  const HWND hwndPlaceholder = Item(hwnd, IDC_SNIFFER_LIST);
-  if (!hwndPlaceholder) return;
-  SWP swp;
-  WinQueryWindowPos(hwndPlaceholder, &swp);
-  CHAR szTitles[kColumns * (kTitleSize + 1)] = "";
-  ULONG cch = 0;
-  for (ULONG i = 0; i < kColumns; ++i) {
-    LoadResText(RESTEXT_MESSAGE, WinQueryAnchorBlock(hwnd), hmodResource, kFirstColumnTitle + i, szTitles + cch,
-                kTitleSize);
-    cch += static_cast<ULONG>(std::strlen(szTitles + cch));
-    szTitles[cch++] = kActionPrfLineSeparator;
-    szTitles[cch] = '\0';
-  }
-  LONG alWidths[kColumns] = {3, 4, 8};
-  MCLBCDATA cdata{};
-  cdata.cb = sizeof cdata;
-  cdata.pszTitles = szTitles;
-  std::strcpy(cdata.szTitleFont, "8.Helv");
-  std::strcpy(cdata.szListFont, "8.Helv");
-  cdata.plWidths = alWidths;
-  cdata.usColumns = kColumns;
-  cdata.chSeparator = kActionPrfLineSeparator;
-  WinDestroyWindow(hwndPlaceholder);
-  MclbCreate(hwnd, hwnd, kListStyle, swp.x, swp.y, swp.cx, swp.cy, Item(hwnd, IDC_SNIFFER_TITLE), IDC_SNIFFER_LIST,
-             &cdata);
+  static constexpr ColumnOfList kColumns[] = {
+      {RESTEXT_MESSAGE, 0x352, 3}, {RESTEXT_MESSAGE, 0x353, 4}, {RESTEXT_MESSAGE, 0x354, 8}};  // program, title, text
+  ReplaceByColumnList(hwnd, hmodResource, IDC_SNIFFER_LIST, kListStyle, Item(hwnd, IDC_SNIFFER_TITLE), kColumns, 3,
+                      kActionPrfLineSeparator);
 }
 
 void ShowStatus(HWND hwnd, const SnifferDlgData& data) {
