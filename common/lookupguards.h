@@ -1,5 +1,5 @@
-// What the recognition hook acquires for one look-up in the published list,
-// each given back when its guard goes, on every way out.
+// What a look-up in the published list acquires, each given back when its
+// guard goes, on every way out.
 #pragma once
 
 #include "actionprf.h"
