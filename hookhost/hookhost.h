@@ -2,6 +2,9 @@
 // system-wide, report on STARTUP, and sleep on TERMINATE until told to end.
 #pragma once
 
+#include <optional>
+
+#include "bridgesupervisor.h"
 #include "hooklibrary.h"
 
 class HookHost {
@@ -26,4 +29,6 @@ class HookHost {
   HEV hevTerminate_ = NULLHANDLE;
   bool fSendMsgHook_ = false;
   bool fInputHook_ = false;
+  // The desktop bridge, beside the hooks while the host is ready.
+  std::optional<BridgeSupervisor> bridge_;
 };
