@@ -90,12 +90,25 @@ std::string FileText(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
+// Whether Qt's message boxes can be shown: Python with PyQt5.
+bool QtAvailable() {
+  if (access(kPython, X_OK) != 0) return false;
+  ChildProcess check({kPython, "-c", "import PyQt5.QtWidgets"});
+  return check.Wait(30s) == 0;
+}
+
+// In a test that shows Qt boxes: skipped without PyQt5, failed in CI.
+#define SKIP_WITHOUT_QT()                                                          \
+  do {                                                                             \
+    if (!QtAvailable()) {                                                          \
+      if (XTestsRequired()) GTEST_FAIL() << "python3-pyqt5 is missing in CI";      \
+      GTEST_SKIP() << "python3-pyqt5 is missing";                                  \
+    }                                                                              \
+  } while (false)
+
 class BridgeTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    SKIP_WITHOUT_DESKTOP(desktop_);
-    if (access(kPython, X_OK) != 0) GTEST_SKIP() << kPython;
-  }
+  void SetUp() override { SKIP_WITHOUT_DESKTOP(desktop_); }
   // The host started with the profiles, its bridge listening on the bus.
   void Load(const std::vector<ProfileSpec>& profiles) {
     run_ = std::make_unique<HookHostRun>(profiles);
@@ -141,6 +154,7 @@ TEST_F(BridgeTest, ADialogWaitingAtTheLoadIsAnswered) {
 }
 
 TEST_F(BridgeTest, QtMessageBoxesOfOneProgramAreAnsweredTheSecondToo) {
+  SKIP_WITHOUT_QT();
   Load({{"Save the changes?", MBID_YES}, {"Really quit?", MBID_NO}});
   auto boxes = QtBoxes({"Save the changes?", "Really quit?"});
   EXPECT_TRUE(boxes->WaitForLine("answer Yes", 20s));
@@ -148,7 +162,17 @@ TEST_F(BridgeTest, QtMessageBoxesOfOneProgramAreAnsweredTheSecondToo) {
   EXPECT_EQ(boxes->Wait(10s), 0);
 }
 
+TEST_F(BridgeTest, AQtBoxShownBeforeTheLoadIsAnsweredAtTheLoad) {
+  SKIP_WITHOUT_QT();
+  ASSERT_TRUE(desktop_.SetAccessibilityEnabled(false));
+  auto box = QtBoxes({"Quit the program?"});
+  ASSERT_FALSE(desktop_.x().WaitForWindow("Qt box").empty());
+  Load({{"Quit the program?", MBID_YES}});
+  EXPECT_TRUE(box->WaitForLine("answer Yes", 20s));
+}
+
 TEST_F(BridgeTest, ADefaultProfileFocusesItsButtonInEachBoxAndPressesNothing) {
+  SKIP_WITHOUT_QT();
   Load({{"Overwrite the file?", MBID_YES, ACTION_DEFAULT}});
   auto boxes = QtBoxes({"Overwrite the file?", "Overwrite the file?"});
   // The box's own default is No; Enter presses the button with the focus.
