@@ -5,7 +5,7 @@
 include(GNUInstallDirs)
 set(MOLTRAX_INSTALL_DIR lib/moltrax)
 
-install(TARGETS moltrax mltrxhk pmmsgbox pmvio pmstart
+install(TARGETS moltrax mltrxhk mltrxat pmmsgbox pmvio pmstart
         RUNTIME DESTINATION ${MOLTRAX_INSTALL_DIR})
 install(TARGETS mltrxdll mltrxeng os2base os2pm os2x11
         LIBRARY DESTINATION ${MOLTRAX_INSTALL_DIR})
@@ -67,5 +67,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_INSTALL_PREFIX}/${MOLTRAX_INSTALL_DIR})
 # The drawing libraries are loaded when a window is first drawn, so no
 # binary names fontconfig and freetype; the fonts are looked up by family.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfontconfig1, libfreetype6, fonts-dejavu-core, fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfontconfig1, libfreetype6, fonts-dejavu-core, fonts-liberation2, libatspi2.0-0")
+# The desktop bridge answers native dialogs only where the session has an
+# accessibility bus; without it PM's boxes are answered all the same.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "at-spi2-core")
 include(CPack)

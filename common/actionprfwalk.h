@@ -99,17 +99,58 @@ class ActionPrfTextKey {
   std::uint64_t tail_ = 0;
 };
 
+// How a box's line breaks compare with a profile's. A PM box's text is
+// compared byte for byte, as the system always did; a desktop toolkit writes
+// LF where the system's own texts have CR, so for its dialogs a line break of
+// any form (CR, LF, CR LF) equals any other.
+enum class LineBreaks { kExact, kAnyForm };
+
+// The bytes of the line break at pch, of which cbLeft may be read: 2 for
+// CR LF, 1 for a lone CR or LF, 0 where no line break starts.
+inline ULONG LineBreakCb(const CHAR* pch, ULONG cbLeft) {
+  if (cbLeft == 0 || (pch[0] != '\r' && pch[0] != '\n')) return 0;
+  return pch[0] == '\r' && cbLeft > 1 && pch[1] == '\n' ? 2 : 1;
+}
+
+// Whether the record's text area of cbArea bytes at pchArea starts with the
+// text and its NUL, each line break equal to one of any form.
+inline bool MatchesWithAnyLineBreaks(const CHAR* pchArea, ULONG cbArea, PCSZ pszText) {
+  const ULONG cbText = static_cast<ULONG>(std::strlen(pszText)) + 1;
+  ULONG iArea = 0;
+  ULONG iText = 0;
+  while (iArea < cbArea) {
+    const ULONG cbAreaBreak = LineBreakCb(pchArea + iArea, cbArea - iArea);
+    const ULONG cbTextBreak = LineBreakCb(pszText + iText, cbText - iText);
+    if (cbAreaBreak && cbTextBreak) {
+      iArea += cbAreaBreak;
+      iText += cbTextBreak;
+      continue;
+    }
+    if (pchArea[iArea] != pszText[iText]) return false;
+    if (pszText[iText] == 0) return true;
+    ++iArea;
+    ++iText;
+  }
+  return false;
+}
+
 // The first active, not deleted profile whose text is exactly pszText (the
-// recognition hook's match). A profile without a text answers no box: it is
-// a predefined one whose library could not be loaded. The text is prepared once, so each record costs
-// two word compares and, only when both agree on a text longer than 16
-// bytes, a bounded compare of the whole.
-inline const ActionPrf* FindActiveActionPrf(const ActionPrfList* pList, PCSZ pszText) {
+// recognition hook's match), its line breaks compared as lineBreaks says. A
+// profile without a text answers no box: it is a predefined one whose
+// library could not be loaded. An exact text is prepared once, so each
+// record costs two word compares and, only when both agree on a text longer
+// than 16 bytes, a bounded compare of the whole.
+inline const ActionPrf* FindActiveActionPrf(const ActionPrfList* pList, PCSZ pszText,
+                                            LineBreaks lineBreaks = LineBreaks::kExact) {
   const ActionPrfTextKey key(pszText);
+  const auto matches = [&](const ActionPrf* pPrf) {
+    const ULONG cbArea = pPrf->cb - ACTIONPRF_FIXEDCB;
+    return lineBreaks == LineBreaks::kExact ? key.Matches(pPrf->szMessage, cbArea)
+                                            : MatchesWithAnyLineBreaks(pPrf->szMessage, cbArea, pszText);
+  };
   const ActionPrf* pMatch = nullptr;
   WalkActionPrfList(pList, [&](const ActionPrf* pPrf, ULONG) {
-    if (pPrf->fActive && !pPrf->fDeleted && pPrf->szMessage[0] && key.Matches(pPrf->szMessage, pPrf->cb - ACTIONPRF_FIXEDCB))
-      pMatch = pPrf;
+    if (pPrf->fActive && !pPrf->fDeleted && pPrf->szMessage[0] && matches(pPrf)) pMatch = pPrf;
     return pMatch == nullptr;
   });
   return pMatch;

@@ -5,11 +5,9 @@
 #include <atomic>
 #include <cstring>
 
-#include "actionprfwalk.h"
 #include "hookdata.h"
 #include "hookprocs.h"
-#include "lookupguards.h"
-#include "moltrax_names.h"
+#include "publishedlookup.h"
 
 namespace {
 
@@ -30,15 +28,11 @@ bool IsMessageBox(HWND hwnd) {
   return WinWindowFromID(hwnd, MBID_ICON_CHILD) != NULLHANDLE && WinWindowFromID(hwnd, MBID_TEXT_CHILD) != NULLHANDLE;
 }
 
+// A PM box's text is compared byte for byte, its line breaks too.
 void PostMatchingAction(HWND hwnd, PCSZ pszText) {
-  SharedBlockAccess block(SHAREMEM_ACTIONPRFLIST);
-  if (!block.ok()) return;
-  MutexHandle mutex(SEM_UPDATE);
-  if (!mutex.ok()) return;
-  MutexOwnership ownership(mutex.handle(), UPDATE_MUTEX_TIMEOUT);
-  if (!ownership.owned()) return;
-  if (const ActionPrf* pPrf = FindActiveActionPrf(block.list(), pszText))
+  LookUpPublishedActionPrf(pszText, LineBreaks::kExact, [hwnd](const ActionPrf* pPrf) {
     WinPostMsg(hwnd, WM_BUTTONACTION, MPFROMLONG(WM_BUTTONACTION), MPFROM2SHORT(pPrf->ulButtonId, pPrf->ulAction));
+  });
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "bridgesupervisor.h"
 #include "hooklibrary.h"
 #include "journaldrain.h"
 
@@ -31,4 +32,6 @@ class HookHost {
   std::optional<JournalDrain> journal_;
   bool fSendMsgHook_ = false;
   bool fInputHook_ = false;
+  // The desktop bridge, beside the hooks while the host is ready.
+  std::optional<BridgeSupervisor> bridge_;
 };

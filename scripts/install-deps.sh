@@ -11,6 +11,7 @@ packages=(
   jwm
   libvterm-dev
   libtomlplusplus-dev
+  libatspi2.0-dev at-spi2-core dbus libglib2.0-bin zenity python3-pyqt5
   man-db
 )
 

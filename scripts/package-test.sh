@@ -23,6 +23,9 @@ echo "== install"
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
 files=$(dpkg -L moltrax)
 command -v moltrax >/dev/null || fail "moltrax is not on PATH"
+[ -x /usr/lib/moltrax/MLTRXAT.BIN ] || fail "the desktop bridge MLTRXAT.BIN is not installed"
+dpkg-query -W -f='${Depends}' moltrax | grep -q 'libatspi2.0-0' || fail "the package does not depend on libatspi2.0-0"
+dpkg-query -W -f='${Recommends}' moltrax | grep -q 'at-spi2-core' || fail "the package does not recommend at-spi2-core"
 desktop-file-validate /usr/share/applications/moltrax.desktop /usr/share/moltrax/autostart/moltrax.desktop
 page=/usr/share/man/man1/moltrax.1.gz
 MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q "EXIT STATUS" || fail "the manual page does not render"

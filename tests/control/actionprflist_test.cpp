@@ -439,6 +439,47 @@ TEST(FindActiveActionPrf, MatchesTextsOfEveryLengthWhole) {
   }
 }
 
+// A desktop dialog's LF matches the system's CR, and any form any other;
+// a PM box still compares its line breaks byte for byte.
+TEST(FindActiveActionPrf, ComparesLineBreaksOfAnyFormOnlyWhenAsked) {
+  const auto rec = [](ULONG ulButtonId, const std::string& text) {
+    return RecordBytes({static_cast<ULONG>(ACTIONPRF_MINCB + text.size() + 3), ulButtonId, ACTION_PRESS, 1, 0, 0, 0,
+                        text, 'x'});
+  };
+  const std::vector<Bytes> records = {rec(1, "Close the window?\rThe program is still running."),
+                                      rec(2, "A\r\nB"), rec(3, "C\n\nD"), rec(4, "E\r")};
+  size_t cb = 8;
+  for (const Bytes& record : records) cb += record.size();
+  ExactBlock block(Corrupt(static_cast<ULONG>(cb), static_cast<ULONG>(records.size()), records));
+  const struct {
+    const char* text;
+    ULONG ulExact;    // 0: none
+    ULONG ulAnyForm;  // 0: none
+  } cases[] = {
+      {"Close the window?\rThe program is still running.", 1, 1},
+      {"Close the window?\nThe program is still running.", 0, 1},
+      {"Close the window?\r\nThe program is still running.", 0, 1},
+      {"Close the window? The program is still running.", 0, 0},
+      {"Close the window?\n\nThe program is still running.", 0, 0},  // two breaks are not one
+      {"A\nB", 0, 2},
+      {"A\rB", 0, 2},
+      {"A\r\nB", 2, 2},
+      {"AB", 0, 0},
+      {"C\r\rD", 0, 3},
+      {"C\r\nD", 0, 0},  // CR LF is one break, the record has two
+      {"E\n", 0, 4},
+      {"E", 0, 0},
+      {"E\n\n", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const ActionPrf* pExact = FindActiveActionPrf(block.list(), c.text, LineBreaks::kExact);
+    EXPECT_EQ(pExact ? pExact->ulButtonId : 0, c.ulExact);
+    const ActionPrf* pAnyForm = FindActiveActionPrf(block.list(), c.text, LineBreaks::kAnyForm);
+    EXPECT_EQ(pAnyForm ? pAnyForm->ulButtonId : 0, c.ulAnyForm);
+  }
+}
+
 TEST(ActionPrfList, OperationsCutACorruptListAtItsFirstBrokenRecord) {
   const Bytes good = RecordBytes({46, 6, ACTION_PRESS, 1, 0, 0, 0, "A"});
   const Bytes broken = RecordBytes({28, 6, ACTION_PRESS, 1, 0, 0, 0, ""});

@@ -40,13 +40,16 @@ ProfileList::~ProfileList() {
   if (pList_) DosFreeMem(pList_);
 }
 
-APIRET HookHostRun::Start() {
+APIRET HookHostRun::Start(const std::string& errorPath) {
   HEV hevStartup = NULLHANDLE;
   if (APIRET rc = DosCreateEventSem(SEM_STARTUP, &hevStartup, 0, FALSE)) return rc;
   PActionPrfList pShared = nullptr;
   APIRET rc = PublishActionPrfList(profiles_.get(), &pShared, TRUE);
   if (rc == NO_ERROR) {
-    host_ = std::make_unique<ChildProcess>(std::vector<std::string>{BinPath("MLTRXHK.BIN")});
+    std::vector<std::string> argv{BinPath("MLTRXHK.BIN")};
+    // The shell gives way to the host, which keeps its process id.
+    if (!errorPath.empty()) argv = {"/bin/sh", "-c", "exec \"$0\" 2>\"$1\"", BinPath("MLTRXHK.BIN"), errorPath};
+    host_ = std::make_unique<ChildProcess>(argv);
     rc = DosWaitEventSem(hevStartup, kStartupTimeoutMs);
   }
   if (pShared) DosFreeMem(pShared);

@@ -40,7 +40,9 @@ class ProfileList {
 class HookHostRun {
  public:
   explicit HookHostRun(const std::vector<ProfileSpec>& profiles) : profiles_(profiles) {}
-  APIRET Start();
+  // errorPath: the file the host's standard error (and its bridge's) goes
+  // to; empty, the test's own.
+  APIRET Start(const std::string& errorPath = {});
   ChildProcess& host() { return *host_; }
 
  private:

@@ -3,6 +3,8 @@
 // beeps, and nothing is left behind. The same goes for the journal.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 #include "scratch_dir.h"
@@ -29,6 +31,13 @@ int main(int argc, char** argv) {
   // Windows stay off the user's screen: a test that wants a display starts
   // an X server of its own and says so to the programs it starts.
   setenv("OS2_DISPLAY", "headless", 1);
+  // The desktop bridge a hook host starts stays off the user's desktop: a
+  // test that wants an accessibility bus starts a session bus of its own.
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  unsetenv("AT_SPI_BUS_ADDRESS");
+  const std::string runtime = scratch / "runtime";
+  mkdir(runtime.c_str(), 0700);
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   int rc = RUN_ALL_TESTS();
   g_scratch = nullptr;
   return rc;

@@ -1,6 +1,5 @@
-// What the hooks acquire for one look-up in the published list or one
-// record of the journal, each given back when its guard goes, on every way
-// out.
+// What a look-up in the published list or one record of the journal
+// acquires, each given back when its guard goes, on every way out.
 #pragma once
 
 #include "actionprf.h"

@@ -1,0 +1,112 @@
+#include "dialogwatch.h"
+
+#include <cstring>
+
+#include "actionprf.h"
+#include "buttonactions.h"
+#include "buttonnames.h"
+
+namespace {
+
+// A running application's new dialog comes as window:create (GTK) or as
+// window:activate (Qt, and any dialog the user comes back to); a new
+// application's first dialog comes only with the application, as a child
+// the desktop gains.
+constexpr const char* kWindowEvents[] = {"window:create", "window:activate"};
+constexpr char kApplicationEvent[] = "object:children-changed:add";
+
+// The event is the listener's to free.
+struct EventOwner {
+  AtspiEvent* pEvent;
+  ~EventOwner() { g_boxed_free(ATSPI_TYPE_EVENT, pEvent); }
+};
+
+AtspiAccessible* ButtonNamed(const DialogContent& content, ULONG ulButtonId) {
+  const std::vector<std::string> names = ButtonNames(ulButtonId);
+  for (const GRef<AtspiAccessible>& button : content.buttons)
+    if (IsButtonNamed(AccessibleName(button.get()), names)) return button.get();
+  return nullptr;
+}
+
+bool IsActive(AtspiAccessible* window) {
+  GRef<AtspiStateSet> states(atspi_accessible_get_state_set(window));
+  return states && atspi_state_set_contains(states.get(), ATSPI_STATE_ACTIVE);
+}
+
+}  // namespace
+
+std::string DialogWatch::Start() {
+  desktop_ = GRef<AtspiAccessible>(atspi_get_desktop(0));
+  if (!desktop_) return "the accessibility bus has no desktop";
+  listener_ = GRef<AtspiEventListener>(atspi_event_listener_new(&DialogWatch::OnEvent, this, nullptr));
+  GErrorSlot error;
+  for (const char* pszEvent : kWindowEvents)
+    if (!atspi_event_listener_register(listener_.get(), pszEvent, error.out()))
+      return std::string("the accessibility bus refused its events: ") + error.message();
+  // Only the desktop's own children: every application's would wake the
+  // bridge whenever any list anywhere changes.
+  if (!atspi_event_listener_register_with_app(listener_.get(), kApplicationEvent, nullptr, desktop_.get(),
+                                              error.out()))
+    return std::string("the accessibility bus refused its events: ") + error.message();
+  const gint cApplications = atspi_accessible_get_child_count(desktop_.get(), error.out());
+  for (gint i = 0; i < cApplications; ++i) {
+    GRef<AtspiAccessible> application(atspi_accessible_get_child_at_index(desktop_.get(), i, error.out()));
+    if (application) ExamineApplication(application.get());
+  }
+  return {};
+}
+
+DialogWatch::~DialogWatch() {
+  if (!listener_) return;
+  for (const char* pszEvent : kWindowEvents) atspi_event_listener_deregister(listener_.get(), pszEvent, nullptr);
+  atspi_event_listener_deregister(listener_.get(), kApplicationEvent, nullptr);
+}
+
+void DialogWatch::OnEvent(AtspiEvent* pEvent, void* pWatch) {
+  const EventOwner owner{pEvent};
+  DialogWatch& watch = *static_cast<DialogWatch*>(pWatch);
+  if (!pEvent->source) return;
+  if (std::strncmp(pEvent->type, kApplicationEvent, std::strlen(kApplicationEvent)) == 0) {
+    if (pEvent->source != watch.desktop_.get() || !G_VALUE_HOLDS(&pEvent->any_data, ATSPI_TYPE_ACCESSIBLE)) return;
+    if (auto* application = static_cast<AtspiAccessible*>(g_value_get_object(&pEvent->any_data)))
+      watch.ExamineApplication(application);
+    return;
+  }
+  watch.ExamineWindow(pEvent->source);
+}
+
+void DialogWatch::ExamineApplication(AtspiAccessible* application) {
+  GErrorSlot error;
+  const gint cWindows = atspi_accessible_get_child_count(application, error.out());
+  for (gint i = 0; i < cWindows; ++i) {
+    GRef<AtspiAccessible> window(atspi_accessible_get_child_at_index(application, i, error.out()));
+    if (window) ExamineWindow(window.get());
+  }
+}
+
+void DialogWatch::ExamineWindow(AtspiAccessible* window) {
+  if (!IsDialog(window)) return;
+  const DialogContent content = ReadDialog(window);
+  if (const std::optional<ProfileAction> action = FindDialogProfile(content.text)) Answer(window, content, *action);
+}
+
+void DialogWatch::Answer(AtspiAccessible* dialog, const DialogContent& content, const ProfileAction& action) {
+  AtspiAccessible* button = ButtonNamed(content, action.ulButtonId);
+  if (!button) return;
+  switch (action.ulAction) {
+    case ACTION_PRESS:
+      PressButton(button);
+      break;
+    case ACTION_DEFAULT:
+      // The toolkit puts the focus on its own default button when the
+      // dialog becomes active, so the button takes it only then: on the
+      // dialog's window:activate, if it is not active yet.
+      if (lastDefault_.get() == dialog || !IsActive(dialog)) break;
+      if (FocusButton(button)) lastDefault_ = GRef<AtspiAccessible>::Share(dialog);
+      break;
+    default:
+      // A button cannot be disabled through the bus: a disable profile, like
+      // any other action, leaves the dialog alone.
+      break;
+  }
+}
