@@ -264,15 +264,17 @@ int main() {
   char szScratch[] = "/tmp/desktopbridge_bench.XXXXXX";
   if (!mkdtemp(szScratch)) return 1;
   const std::filesystem::path scratch = szScratch;
-  // The benchmark's own namespace, runtime and settings directories: the
-  // accessibility bus's switch is a setting of the session (dconf).
-  for (const char* dir : {"namespace", "runtime", "config"}) {
+  // The benchmark's own namespace, runtime, settings and journal
+  // directories: the accessibility bus's switch is a setting of the session
+  // (dconf), and the dialogs it answers stay out of the user's journal.
+  for (const char* dir : {"namespace", "runtime", "config", "state"}) {
     std::filesystem::create_directories(scratch / dir);
     std::filesystem::permissions(scratch / dir, std::filesystem::perms::owner_all);
   }
   setenv("OS2_NAMESPACE", (scratch / "namespace").c_str(), 1);
   setenv("XDG_RUNTIME_DIR", (scratch / "runtime").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (scratch / "config").c_str(), 1);
+  setenv("XDG_STATE_HOME", (scratch / "state").c_str(), 1);
   unsetenv("OS2_RECORD");
   unsetenv("AT_SPI_BUS_ADDRESS");
   const std::filesystem::path bin = std::filesystem::canonical("/proc/self/exe").parent_path();

@@ -1,10 +1,12 @@
 #include "dialogwatch.h"
 
 #include <cstring>
+#include <utility>
 
 #include "actionprf.h"
 #include "buttonactions.h"
 #include "buttonnames.h"
+#include "dialogjournal.h"
 
 namespace {
 
@@ -94,15 +96,20 @@ void DialogWatch::Answer(AtspiAccessible* dialog, const DialogContent& content, 
   AtspiAccessible* button = ButtonNamed(content, action.ulButtonId);
   if (!button) return;
   switch (action.ulAction) {
-    case ACTION_PRESS:
-      PressButton(button);
+    case ACTION_PRESS: {
+      JournalEntry entry = DescribeDialogAnswer(dialog, content, button, "press");
+      if (PressButton(button)) JournalDialogAnswer(std::move(entry));
       break;
+    }
     case ACTION_DEFAULT:
       // The toolkit puts the focus on its own default button when the
       // dialog becomes active, so the button takes it only then: on the
       // dialog's window:activate, if it is not active yet.
       if (lastDefault_.get() == dialog || !IsActive(dialog)) break;
-      if (FocusButton(button)) lastDefault_ = GRef<AtspiAccessible>::Share(dialog);
+      if (FocusButton(button)) {
+        lastDefault_ = GRef<AtspiAccessible>::Share(dialog);
+        JournalDialogAnswer(DescribeDialogAnswer(dialog, content, button, "default"));
+      }
       break;
     default:
       // A button cannot be disabled through the bus: a disable profile, like

@@ -11,11 +11,14 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <thread>
 
 #include "actionprflist.h"
 #include "desktop_session.h"
 #include "hookhost_run.h"
+#include "journalfile.h"
+#include "journalline.h"
 #include "session_processes.h"
 #include "test_env.h"
 
@@ -90,6 +93,15 @@ std::string FileText(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
+// The entries of the journal, its comments left out.
+std::vector<JournalEntry> JournalEntries() {
+  std::istringstream journal(FileText(JournalPath()));
+  std::vector<JournalEntry> entries;
+  for (std::string line; std::getline(journal, line);)
+    if (auto entry = ParseJournalLine(line)) entries.push_back(*entry);
+  return entries;
+}
+
 // Whether Qt's message boxes can be shown: Python with PyQt5.
 bool QtAvailable() {
   if (access(kPython, X_OK) != 0) return false;
@@ -132,6 +144,7 @@ TEST_F(BridgeTest, ZenityWithAnActiveProfilesTextEndsWithYesOtherTextsAndUnloade
   ASSERT_FALSE(desktop_.x().WaitForWindow("Other").empty());
   auto matching = Zenity(WithLf(PredefinedText()), "Matching");
   EXPECT_EQ(matching->Wait(20s), 0);
+  const pid_t matchingPid = matching->pid();
   // The dialog shown first was read first, and left alone.
   EXPECT_EQ(other->Wait(0ms), std::nullopt);
 
@@ -140,6 +153,17 @@ TEST_F(BridgeTest, ZenityWithAnActiveProfilesTextEndsWithYesOtherTextsAndUnloade
   EXPECT_EQ(run_->host().Wait(), 0);
   for (pid_t bridge : bridges) EXPECT_TRUE(EndsWithin(bridge, 5s));
   EXPECT_EQ(desktop_.AccessibilityEnabled(), false);
+  // The answered dialog is the journal's one line; the one left alone has none.
+  const std::vector<JournalEntry> entries = JournalEntries();
+  ASSERT_EQ(entries.size(), 1u) << FileText(JournalPath());
+  EXPECT_EQ(entries[0].source, "desktop");
+  EXPECT_EQ(entries[0].program, "zenity");
+  EXPECT_EQ(entries[0].pid, std::to_string(matchingPid));
+  EXPECT_EQ(entries[0].title, "Matching");
+  EXPECT_EQ(entries[0].text, WithLf(PredefinedText()));
+  EXPECT_EQ(entries[0].button, "Yes");
+  EXPECT_EQ(entries[0].action, "press");
+
   auto unloaded = Zenity(WithLf(PredefinedText()), "Unloaded");
   ASSERT_FALSE(desktop_.x().WaitForWindow("Unloaded").empty());
   EXPECT_TRUE(Bridges().empty());
@@ -184,6 +208,14 @@ TEST_F(BridgeTest, ADefaultProfileFocusesItsButtonInEachBoxAndPressesNothing) {
   EXPECT_TRUE(boxes->WaitForLine("focus Yes", 20s));
   ASSERT_TRUE(desktop_.x().Run({"xdotool", "key", "Escape"}));
   EXPECT_TRUE(boxes->WaitForLine("answer No", 20s));
+  // Each box's default is a line of the journal; the key's answers are not.
+  const std::vector<JournalEntry> entries = JournalEntries();
+  ASSERT_EQ(entries.size(), 2u) << FileText(JournalPath());
+  for (const JournalEntry& entry : entries) {
+    EXPECT_EQ(entry.text, "Overwrite the file?");
+    EXPECT_EQ(entry.action, "default");
+    EXPECT_EQ(entry.pid, std::to_string(boxes->pid()));
+  }
 }
 
 TEST_F(BridgeTest, ADisableProfileLeavesTheDialogAlone) {
