@@ -8,6 +8,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh test
+# ctest leaves the sanitizers' reports unsymbolized to spare every test the
+# symbolizer's start; in CI a fault's report names its functions, as the log is
+# all there is to read.
+if [ "${CI:-}" = true ]; then export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}symbolize=1"; fi
 (cd build-test && ctest --output-on-failure -j"$(nproc)" "$@")
 scripts/fuzz.sh 60
 scripts/build.sh clang settingswindow_test
