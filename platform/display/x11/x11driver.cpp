@@ -670,6 +670,9 @@ void X11Driver::Dispatch(XEvent& event) {
     case ConfigureNotify:
       Configured(event.xconfigure);
       return;
+    case ReparentNotify:
+      Reparented(event.xreparent);
+      return;
     case KeyPress:
     case KeyRelease:
       Key(event.xkey, event.type == KeyPress);
@@ -758,16 +761,55 @@ void X11Driver::ScreenChanged(int cx, int cy) {
 }
 
 void X11Driver::Configured(const XConfigureEvent& event) {
+  if (const ::Window framed = ClientOfFrame(event.window)) {
+    MovedWithFrame(framed);
+    return;
+  }
   int x = event.x, y = event.y;
   if (!event.send_event) {  // relative to the parent, which a window manager may have put around it
     ::Window child;
     XTranslateCoordinates(display_, event.window, root_, 0, 0, &x, &y, &child);
   }
+  Placed(event.window, x, y, event.width, event.height);
+}
+
+void X11Driver::Reparented(const XReparentEvent& event) {
   std::lock_guard guard(lock_);
   HWND hwnd;
   TopWindow* window;
   if (!Find(event.window, &hwnd, &window)) return;
-  const Geometry at{x, screenCy_.load() - (y + event.height), event.width, event.height};
+  window->frame = event.parent == root_ ? 0 : event.parent;
+  // Its moves are the frame's to tell; a frame already gone fails quietly.
+  if (window->frame) XSelectInput(display_, window->frame, StructureNotifyMask);
+}
+
+::Window X11Driver::ClientOfFrame(::Window frame) {
+  std::lock_guard guard(lock_);
+  for (const auto& [hwnd, window] : windows_)
+    if (window.frame == frame) return window.xid;
+  return 0;
+}
+
+void X11Driver::MovedWithFrame(::Window xid) {
+  Geometry size;
+  {
+    std::lock_guard guard(lock_);
+    HWND hwnd;
+    TopWindow* window;
+    if (!Find(xid, &hwnd, &window)) return;
+    size = window->at;
+  }
+  int x = 0, y = 0;
+  ::Window child;
+  if (XTranslateCoordinates(display_, xid, root_, 0, 0, &x, &y, &child)) Placed(xid, x, y, size.cx, size.cy);
+}
+
+void X11Driver::Placed(::Window xid, int x, int y, int cx, int cy) {
+  std::lock_guard guard(lock_);
+  HWND hwnd;
+  TopWindow* window;
+  if (!Find(xid, &hwnd, &window)) return;
+  const Geometry at{x, screenCy_.load() - (y + cy), cx, cy};
   if (at == window->at) return;  // where PM put it
   window->at = at;
   Event moved{Event::Type::kConfigure, hwnd};

@@ -56,6 +56,7 @@ class X11Driver final : public Driver {
     ShowState state = ShowState::kNormal;
     XIC ic = nullptr;  // its input context; none without an input method
     bool behind = false;  // mapped where it is in the stacking order, not raised
+    ::Window frame = 0;   // the window a window manager put around it; 0 for none
   };
 
   X11Driver(Display* display, Events* events);
@@ -63,6 +64,12 @@ class X11Driver final : public Driver {
   void Dispatch(XEvent& event);
   void ScreenChanged(int cx, int cy);
   void Configured(const XConfigureEvent& event);
+  // A window manager put a frame around one of ours, or took it away: the
+  // frame's moves move ours on the screen without telling it.
+  void Reparented(const XReparentEvent& event);
+  ::Window ClientOfFrame(::Window frame);  // ours in that frame, or 0
+  void MovedWithFrame(::Window xid);
+  void Placed(::Window xid, int x, int y, int cx, int cy);  // ours at (x, y) of the root, top down
   void Key(const XKeyEvent& event, bool down);
   // The keysym and the text of a key press, through the window's input
   // context when it has one. Requires lock_.
