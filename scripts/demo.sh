@@ -13,6 +13,7 @@
 #     screenshot of the waiting confirmation is taken, Return answers it with
 #     its default button (No) and the session goes on, until `exit` typed into
 #     the shell ends it and its window without a question.
+#   - the journal shows the one box Moltrax! answered.
 # The screenshots are saved in the directory the script was started from
 # (PNG when a converter is at hand, else the server's own xwd format).
 set -euo pipefail
@@ -39,7 +40,7 @@ trap cleanup EXIT
 trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
-export OS2_NAMESPACE=$work/namespace OS2_RECORD=$work/record XDG_CONFIG_HOME=$work/config
+export OS2_NAMESPACE=$work/namespace OS2_RECORD=$work/record XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state
 # A plain shell with a plain prompt, the same for everyone who runs the demo.
 export SHELL=/bin/sh PS1='$ '
 unset ENV
@@ -154,3 +155,7 @@ wait_gone "$session" && echo "The shell ended, and its window closed without a q
 echo
 echo "== What the desktop recorded (message boxes and alarms)"
 cat "$OS2_RECORD"
+
+echo
+echo "== The journal of the boxes Moltrax! answered"
+cat "$XDG_STATE_HOME/moltrax/journal"
