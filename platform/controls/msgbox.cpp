@@ -24,7 +24,7 @@
 #include "painting.h"
 #include "msgboxconsole.h"
 #include "msgboxrecord.h"
-#include "waitingboxes.h"
+#include "../base/waitingboxes.h"
 
 namespace pm {
 namespace {
@@ -132,7 +132,7 @@ class WaitingAnnouncement {
   HWND frame_;
   ULONG idDefButton_;
   std::string_view title_, text_;
-  std::optional<WaitingBoxEntry> entry_;
+  std::optional<os2::WaitingBoxEntry> entry_;
 };
 
 MRESULT EXPENTRY MessageBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

@@ -29,4 +29,14 @@ extern "C" {
 // passed over. Never waits on the boxes' processes.
 ULONG APIENTRY PmQueryWaitingBoxes(PWAITINGBOX pBoxes, ULONG cMax);
 
+// The platform's own, in the base library, for a program that watches boxes
+// shown outside PM (a desktop dialog): enters the box pBox describes (its
+// pid and program are the showing program's, hwndBox 0) in the record, until
+// Os2LeaveWaitingBox or the end of the calling process. Returns the entry's
+// handle; 0 when the record cannot be written or idDefButton is no button.
+ULONG APIENTRY Os2EnterWaitingBox(const WAITINGBOX* pBox);
+// Takes the entry out of the record: FALSE when the handle is no entry of
+// this process.
+BOOL APIENTRY Os2LeaveWaitingBox(ULONG hEntry);
+
 }  // extern "C"

@@ -46,7 +46,7 @@ std::vector<WAITINGBOX> WaitForBoxes(size_t count) {
 std::string RecordDir() {
   CHAR szDir[1024];
   Os2QueryNamespace(szDir, sizeof szDir);
-  return std::string(szDir) + "/" + pm::kWaitingBoxesDir;
+  return std::string(szDir) + "/" + os2::kWaitingBoxesDir;
 }
 
 std::vector<std::string> RecordFiles() {
@@ -87,8 +87,8 @@ TEST(WaitingBoxes, AKilledBoxLeavesNoEntry) {
 // The boxes are listed the longest waiting first, and a text longer than
 // the record takes is cut to it.
 TEST(WaitingBoxes, TheLongestWaitingComesFirst) {
-  const pm::WaitingBoxEntry first(1, MBID_OK, "First", std::string(CCHMAXBOXTEXT + 10, 'x'));
-  const pm::WaitingBoxEntry second(2, MBID_ENTER, "Second", "Two");
+  const os2::WaitingBoxEntry first(1, MBID_OK, "First", std::string(CCHMAXBOXTEXT + 10, 'x'));
+  const os2::WaitingBoxEntry second(2, MBID_ENTER, "Second", "Two");
   const std::vector<WAITINGBOX> boxes = WaitingBoxes();
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_STREQ(boxes[0].szTitle, "First");
@@ -97,12 +97,43 @@ TEST(WaitingBoxes, TheLongestWaitingComesFirst) {
   EXPECT_EQ(boxes[1].idDefButton, ULONG(MBID_ENTER));
 }
 
-std::string EntryBytes(pm::WaitingBoxHeader header, std::string_view fields) {
+// A watcher of boxes shown outside PM enters them with the showing
+// program's process and name, which the record lists as given; the entry
+// lasts until the watcher takes it out.
+TEST(WaitingBoxes, ABoxEnteredForAnotherProgramIsListedUntilItIsLeft) {
+  WAITINGBOX dialog{};
+  dialog.pid = 4321;
+  dialog.idDefButton = MBID_YES;
+  std::memset(dialog.szProgram, 'p', sizeof dialog.szProgram);  // filled to its end, no NUL
+  std::strcpy(dialog.szTitle, "Question");
+  std::strcpy(dialog.szText, "Quit?\nUnsaved work is lost.");
+  const ULONG hEntry = Os2EnterWaitingBox(&dialog);
+  ASSERT_NE(hEntry, 0u);
+  std::vector<WAITINGBOX> boxes = WaitingBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].pid, 4321u);
+  EXPECT_EQ(boxes[0].hwndBox, NULLHANDLE);
+  EXPECT_EQ(std::string(boxes[0].szProgram), std::string(CCHMAXBOXPROGRAM - 1, 'p'));
+  EXPECT_STREQ(boxes[0].szTitle, "Question");
+  EXPECT_STREQ(boxes[0].szText, dialog.szText);
+  EXPECT_EQ(boxes[0].idDefButton, ULONG(MBID_YES));
+
+  EXPECT_TRUE(Os2LeaveWaitingBox(hEntry));
+  EXPECT_TRUE(WaitingBoxes().empty());
+  EXPECT_TRUE(RecordFiles().empty());
+  EXPECT_FALSE(Os2LeaveWaitingBox(hEntry)) << "a handle ends once";
+  EXPECT_FALSE(Os2LeaveWaitingBox(0));
+  dialog.idDefButton = 0;
+  EXPECT_EQ(Os2EnterWaitingBox(&dialog), 0u) << "an entry no reader would take is not made";
+  EXPECT_EQ(Os2EnterWaitingBox(nullptr), 0u);
+}
+
+std::string EntryBytes(os2::WaitingBoxHeader header, std::string_view fields) {
   return std::string(reinterpret_cast<const char*>(&header), sizeof header) + std::string(fields);
 }
 
-pm::WaitingBoxHeader SoundHeader() {
-  return pm::WaitingBoxHeader{pm::kWaitingBoxMagic, 4242, 7, MBID_OK, 1, 4, 5, 4, 0};  // "prog" "title" "text"
+os2::WaitingBoxHeader SoundHeader() {
+  return os2::WaitingBoxHeader{os2::kWaitingBoxMagic, 4242, 7, MBID_OK, 1, 4, 5, 4, 0};  // "prog" "title" "text"
 }
 
 // A file planted in the record; a regular one is held as a waiting box's
@@ -128,9 +159,9 @@ class PlantedFile {
 };
 
 TEST(WaitingBoxes, FilesThatAreNoSoundEntryArePassedOver) {
-  const pm::WaitingBoxEntry real(3, MBID_YES, "Real", "Real text");  // makes the record
+  const os2::WaitingBoxEntry real(3, MBID_YES, "Real", "Real text");  // makes the record
   auto with = [](auto change) {
-    pm::WaitingBoxHeader header = SoundHeader();
+    os2::WaitingBoxHeader header = SoundHeader();
     change(header);
     return header;
   };
@@ -147,7 +178,7 @@ TEST(WaitingBoxes, FilesThatAreNoSoundEntryArePassedOver) {
                              "progtitle" + std::string(CCHMAXBOXTEXT, 't'))},
       {"1-wrap", EntryBytes(with([](auto& h) { h.cbTitle = 0xFFFFFFFF - 8; }), "progtitletext")},
       {"1-button", EntryBytes(with([](auto& h) { h.idDefButton = 0; }), "progtitletext")},
-      {"1-huge", std::string(4 * pm::kMaxWaitingBoxEntry, 'z')},
+      {"1-huge", std::string(4 * os2::kMaxWaitingBoxEntry, 'z')},
   };
   std::vector<std::unique_ptr<PlantedFile>> planted;
   for (const Case& c : cases) {
@@ -170,7 +201,7 @@ TEST(WaitingBoxes, FilesThatAreNoSoundEntryArePassedOver) {
   ASSERT_EQ(chmod(RecordDir().c_str(), 0755), 0);
   EXPECT_TRUE(WaitingBoxes().empty());
   const size_t files = RecordFiles().size();
-  const pm::WaitingBoxEntry refused(4, MBID_OK, "Refused", "No");
+  const os2::WaitingBoxEntry refused(4, MBID_OK, "Refused", "No");
   EXPECT_EQ(RecordFiles().size(), files);
   ASSERT_EQ(chmod(RecordDir().c_str(), 0700), 0);
 }
@@ -178,7 +209,7 @@ TEST(WaitingBoxes, FilesThatAreNoSoundEntryArePassedOver) {
 // A sound entry that no process holds is a dead process's: it is not
 // listed, and the reader removes it.
 TEST(WaitingBoxes, AnEntryNobodyHoldsIsSwept) {
-  { const pm::WaitingBoxEntry made(5, MBID_OK, "Made", "the record"); }
+  { const os2::WaitingBoxEntry made(5, MBID_OK, "Made", "the record"); }
   const std::string path = RecordDir() + "/77-0";
   const std::string bytes = EntryBytes(SoundHeader(), "progtitletext");
   {
@@ -211,7 +242,7 @@ BOOL EXPENTRY ClickOk(HAB, PQMSG pqmsg, ULONG) {
 // A box answered as it takes the focus never waits: the record does not
 // even see an entry come and go, so answering it costs nothing more.
 TEST(WaitingBoxes, ABoxAnsweredAsItTakesTheFocusMakesNoEntry) {
-  { const pm::WaitingBoxEntry made(6, MBID_OK, "Made", "the record"); }
+  { const os2::WaitingBoxEntry made(6, MBID_OK, "Made", "the record"); }
   const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   ASSERT_GE(watch, 0);
   ASSERT_GE(inotify_add_watch(watch, RecordDir().c_str(), IN_CREATE | IN_MOVED_TO), 0);

@@ -1,6 +1,7 @@
 // The record of waiting message boxes: the entry a box makes while it
-// waits, and PmQueryWaitingBoxes, which reads the entries, sweeps the
-// stale ones and passes over whatever is not a sound entry of the user.
+// waits, entries made for another program's boxes (Os2EnterWaitingBox), and
+// PmQueryWaitingBoxes, which reads the entries, sweeps the stale ones and
+// passes over whatever is not a sound entry of the user.
 #include "waitingboxes.h"
 
 #include <dirent.h>
@@ -14,14 +15,17 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
 
-#include "../base/namespace.h"
+#include "namespace.h"
+#include "os2/errors.h"
 
-namespace pm {
+namespace os2 {
 namespace {
 
 // A descriptor closed on every way out.
@@ -44,7 +48,7 @@ class Fd {
 // when it is a private directory of this user: -1 otherwise.
 int OpenRecordDirectory(bool make) {
   std::string path;
-  if (os2::QueryNamespace(path) != NO_ERROR) return -1;
+  if (QueryNamespace(path) != NO_ERROR) return -1;
   path += '/';
   path += kWaitingBoxesDir;
   if (make && mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return -1;
@@ -70,20 +74,43 @@ std::string_view Fitted(std::string_view text, size_t cbField) {
   return text;
 }
 
+template <size_t N>
+void CopyFitted(CHAR (&field)[N], std::string_view text) {
+  const std::string_view fitted = Fitted(text, N);
+  std::memcpy(field, fitted.data(), fitted.size());
+  field[fitted.size()] = '\0';
+}
+
+WAITINGBOX OwnBox(HWND hwndBox, ULONG idDefButton, std::string_view title, std::string_view text) {
+  WAITINGBOX box{};
+  box.pid = static_cast<ULONG>(getpid());
+  box.hwndBox = hwndBox;
+  box.idDefButton = idDefButton;
+  CopyFitted(box.szProgram, ProgramName());
+  CopyFitted(box.szTitle, title);
+  CopyFitted(box.szText, text);
+  return box;
+}
+
 std::uint64_t NowNs() {
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
   return static_cast<std::uint64_t>(ts.tv_sec) * 1000000000u + static_cast<std::uint64_t>(ts.tv_nsec);
 }
 
-std::string EntryBytes(HWND hwndBox, ULONG idDefButton, std::string_view title, std::string_view text) {
-  const std::string program = ProgramName();
-  const std::string_view fields[] = {Fitted(program, CCHMAXBOXPROGRAM), Fitted(title, CCHMAXBOXTITLE),
-                                     Fitted(text, CCHMAXBOXTEXT)};
+// A field of a box a caller describes, which may fill its array without an
+// ending NUL.
+template <size_t N>
+std::string_view FieldText(const CHAR (&field)[N]) {
+  return Fitted(std::string_view(field, strnlen(field, N)), N);
+}
+
+std::string EntryBytes(const WAITINGBOX& box) {
+  const std::string_view fields[] = {FieldText(box.szProgram), FieldText(box.szTitle), FieldText(box.szText)};
   WaitingBoxHeader header{kWaitingBoxMagic,
-                          static_cast<std::uint32_t>(getpid()),
-                          hwndBox,
-                          idDefButton,
+                          static_cast<std::uint32_t>(box.pid),
+                          box.hwndBox,
+                          box.idDefButton,
                           NowNs(),
                           static_cast<std::uint32_t>(fields[0].size()),
                           static_cast<std::uint32_t>(fields[1].size()),
@@ -165,7 +192,11 @@ constexpr size_t kMostFiles = 1024;
 
 }  // namespace
 
-WaitingBoxEntry::WaitingBoxEntry(HWND hwndBox, ULONG idDefButton, std::string_view title, std::string_view text) {
+WaitingBoxEntry::WaitingBoxEntry(HWND hwndBox, ULONG idDefButton, std::string_view title, std::string_view text)
+    : WaitingBoxEntry(OwnBox(hwndBox, idDefButton, title, text)) {}
+
+WaitingBoxEntry::WaitingBoxEntry(const WAITINGBOX& box) {
+  if (box.idDefButton < MBID_OK || box.idDefButton > MBID_ENTER) return;  // no reader would take it
   Fd dir(OpenRecordDirectory(true));
   if (dir.get() < 0) return;
   const std::string name = std::to_string(getpid()) + "-" + std::to_string(g_entries++);
@@ -173,7 +204,7 @@ WaitingBoxEntry::WaitingBoxEntry(HWND hwndBox, ULONG idDefButton, std::string_vi
   unlinkat(dir.get(), draft.c_str(), 0);  // left by a process of the same pid that died writing it
   Fd fd(openat(dir.get(), draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
   if (fd.get() < 0) return;
-  const std::string bytes = EntryBytes(hwndBox, idDefButton, title, text);
+  const std::string bytes = EntryBytes(box);
   const bool written = flock(fd.get(), LOCK_SH | LOCK_NB) == 0 &&
                        write(fd.get(), bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
   if (!written || renameat(dir.get(), draft.c_str(), dir.get(), name.c_str()) != 0) {
@@ -194,29 +225,65 @@ WaitingBoxEntry::~WaitingBoxEntry() {
   close(dirFd_);
 }
 
-}  // namespace pm
-
-using namespace pm;
-
-extern "C" ULONG APIENTRY PmQueryWaitingBoxes(PWAITINGBOX pBoxes, ULONG cMax) {
+std::vector<WAITINGBOX> QueryWaitingBoxes(size_t cMax) {
   Fd dir(OpenRecordDirectory(false));
-  if (dir.get() < 0 || !pBoxes) return 0;
+  if (dir.get() < 0) return {};
   const int listFd = dup(dir.get());
-  if (listFd < 0) return 0;
+  if (listFd < 0) return {};
   std::unique_ptr<DIR, int (*)(DIR*)> list(fdopendir(listFd), closedir);
   if (!list) {
     close(listFd);
-    return 0;
+    return {};
   }
-  std::vector<std::pair<std::uint64_t, WAITINGBOX>> boxes;
+  std::vector<std::pair<std::uint64_t, WAITINGBOX>> found;
   size_t files = 0;
   while (const dirent* entry = readdir(list.get())) {
     if (entry->d_name[0] == '.') continue;  // the directory itself, its parent and drafts
     if (++files > kMostFiles) break;
-    if (auto box = ReadEntry(dir.get(), entry->d_name)) boxes.push_back(*box);
+    if (auto box = ReadEntry(dir.get(), entry->d_name)) found.push_back(*box);
   }
-  std::sort(boxes.begin(), boxes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  const ULONG count = std::min<ULONG>(cMax, static_cast<ULONG>(boxes.size()));
-  for (ULONG i = 0; i < count; ++i) pBoxes[i] = boxes[i].second;
-  return count;
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<WAITINGBOX> boxes;
+  for (size_t i = 0; i < found.size() && i < cMax; ++i) boxes.push_back(found[i].second);
+  return boxes;
+}
+
+namespace {
+
+// The entries made for other programs' boxes, by their handles.
+std::mutex g_enteredLock;
+std::map<ULONG, std::unique_ptr<WaitingBoxEntry>> g_entered;
+ULONG g_lastHandle = 0;
+
+}  // namespace
+
+}  // namespace os2
+
+using namespace os2;
+
+extern "C" ULONG APIENTRY PmQueryWaitingBoxes(PWAITINGBOX pBoxes, ULONG cMax) {
+  if (!pBoxes) return 0;
+  const std::vector<WAITINGBOX> boxes = QueryWaitingBoxes(cMax);
+  std::copy(boxes.begin(), boxes.end(), pBoxes);
+  return static_cast<ULONG>(boxes.size());
+}
+
+extern "C" ULONG APIENTRY Os2EnterWaitingBox(const WAITINGBOX* pBox) {
+  if (!pBox) return 0;
+  auto entry = std::make_unique<WaitingBoxEntry>(*pBox);
+  if (!entry->made()) return 0;
+  const std::lock_guard<std::mutex> guard(g_enteredLock);
+  const ULONG hEntry = ++g_lastHandle;
+  g_entered.emplace(hEntry, std::move(entry));
+  return hEntry;
+}
+
+extern "C" BOOL APIENTRY Os2LeaveWaitingBox(ULONG hEntry) {
+  std::unique_ptr<WaitingBoxEntry> entry;  // ended outside the lock
+  const std::lock_guard<std::mutex> guard(g_enteredLock);
+  const auto found = g_entered.find(hEntry);
+  if (found == g_entered.end()) return FALSE;
+  entry = std::move(found->second);
+  g_entered.erase(found);
+  return TRUE;
 }

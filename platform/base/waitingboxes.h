@@ -1,5 +1,7 @@
 // The user's record of waiting message boxes, which PmQueryWaitingBoxes
-// reads (os2/pmwaitingboxes.h).
+// reads (os2/pmwaitingboxes.h). It lives in the base library, beside the
+// named objects, so that a program outside PM (the desktop bridge) enters
+// the dialogs it watches as a PM process enters its boxes.
 //
 // The record is a directory, "msgboxes" in the user's namespace of named
 // objects (mode 0700, entries 0600, no symbolic links followed). Each
@@ -15,11 +17,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "os2.h"
 #include "os2/pmwaitingboxes.h"
 
-namespace pm {
+namespace os2 {
 
 inline constexpr char kWaitingBoxesDir[] = "msgboxes";
 inline constexpr std::uint32_t kWaitingBoxMagic = 0x31584257;  // "WBX1"
@@ -44,13 +46,20 @@ inline constexpr std::size_t kMaxWaitingBoxEntry =
 
 // A box's entry in the record, from its making to the end of the object.
 // Where the record cannot be written there is no entry, and the box is
-// shown all the same: nothing here waits or fails a box.
+// shown all the same: nothing here waits or fails a box. The entry is the
+// calling process's: its end ends the entry, whatever process the box's own
+// fields name.
 class WaitingBoxEntry {
  public:
+  // A box of this process's program.
   WaitingBoxEntry(HWND hwndBox, ULONG idDefButton, std::string_view title, std::string_view text);
+  // A box another program shows, as a watcher of it describes it.
+  explicit WaitingBoxEntry(const WAITINGBOX& box);
   ~WaitingBoxEntry();
   WaitingBoxEntry(const WaitingBoxEntry&) = delete;
   WaitingBoxEntry& operator=(const WaitingBoxEntry&) = delete;
+  // Whether the entry stands in the record.
+  bool made() const { return fd_ >= 0; }
 
  private:
   int dirFd_ = -1;
@@ -58,4 +67,8 @@ class WaitingBoxEntry {
   std::string name_;
 };
 
-}  // namespace pm
+// The record's sound entries, the longest waiting first, at most cMax; the
+// stale ones are swept on the way.
+std::vector<WAITINGBOX> QueryWaitingBoxes(size_t cMax);
+
+}  // namespace os2
