@@ -65,3 +65,9 @@ bool IsButtonNamed(std::string_view accessibleName, const std::vector<std::strin
     if (name == candidate) return true;
   return false;
 }
+
+ULONG ButtonIdNamed(std::string_view accessibleName) {
+  for (const ButtonName& button : kButtonNames)
+    if (IsButtonNamed(accessibleName, ButtonNames(button.ulButtonId))) return button.ulButtonId;
+  return 0;
+}

@@ -20,3 +20,7 @@ std::vector<std::string> ButtonNames(ULONG ulButtonId);
 
 // Whether a button's accessible name is one of names.
 bool IsButtonNamed(std::string_view accessibleName, const std::vector<std::string>& names);
+
+// The id of the button a dialog labels so (the reverse of ButtonNames);
+// 0 when the name is none of them.
+ULONG ButtonIdNamed(std::string_view accessibleName);

@@ -14,3 +14,12 @@ std::optional<std::string> Cp437FromUtf8(std::string_view utf8) {
   if (error.failed()) return std::nullopt;
   return std::string(converted.get(), cbWritten);
 }
+
+std::string Cp437Shown(std::string_view utf8) {
+  GErrorSlot error;
+  gsize cbWritten = 0;
+  OwnedString converted(g_convert_with_fallback(utf8.data(), static_cast<gssize>(utf8.size()), "CP437", "UTF-8",
+                                                "?", nullptr, &cbWritten, error.out()));
+  if (error.failed()) return {};
+  return std::string(converted.get(), cbWritten);
+}

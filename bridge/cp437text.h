@@ -8,3 +8,7 @@
 // The text in code page 437; nothing when the code page cannot hold one of
 // its characters, or it is no valid UTF-8: such a text matches no profile.
 std::optional<std::string> Cp437FromUtf8(std::string_view utf8);
+
+// The text in code page 437 to be shown (a title in a list): a character
+// the code page lacks becomes "?".
+std::string Cp437Shown(std::string_view utf8);

@@ -113,3 +113,13 @@ std::string AccessibleName(AtspiAccessible* accessible) {
   OwnedString name(atspi_accessible_get_name(accessible, error.out()));
   return error.failed() ? std::string() : std::string(name.get());
 }
+
+DialogOrigin OriginOf(AtspiAccessible* dialog) {
+  GErrorSlot error;
+  GRef<AtspiAccessible> application(atspi_accessible_get_application(dialog, error.out()));
+  DialogOrigin origin;
+  if (application) origin.program = AccessibleName(application.get());
+  const guint pid = atspi_accessible_get_process_id(dialog, error.out());
+  if (!error.failed()) origin.pid = pid;
+  return origin;
+}

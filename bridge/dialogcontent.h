@@ -4,6 +4,7 @@
 
 #include <atspi/atspi.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,3 +25,11 @@ DialogContent ReadDialog(AtspiAccessible* dialog);
 
 // The accessible's name; empty when it has none or cannot be asked.
 std::string AccessibleName(AtspiAccessible* accessible);
+
+// The application that shows a dialog: its name and process, as far as the
+// bus tells them.
+struct DialogOrigin {
+  std::string program;
+  std::optional<guint> pid;
+};
+DialogOrigin OriginOf(AtspiAccessible* dialog);

@@ -8,14 +8,11 @@
 
 JournalEntry DescribeDialogAnswer(AtspiAccessible* dialog, const DialogContent& content, AtspiAccessible* button,
                                   const char* pszAction) {
-  GErrorSlot error;
-  GRef<AtspiAccessible> application(atspi_accessible_get_application(dialog, error.out()));
-  const guint pid = atspi_accessible_get_process_id(dialog, error.out());
-  const bool fPidKnown = !*error.message();
+  const DialogOrigin origin = OriginOf(dialog);
   JournalEntry entry;
   entry.source = "desktop";
-  entry.program = application ? AccessibleName(application.get()) : std::string();
-  entry.pid = fPidKnown ? std::to_string(pid) : std::string();
+  entry.program = origin.program;
+  entry.pid = origin.pid ? std::to_string(*origin.pid) : std::string();
   entry.title = AccessibleName(dialog);
   entry.text = content.text;
   entry.button = AccessibleName(button);

@@ -16,6 +16,10 @@ namespace {
 // the desktop gains.
 constexpr const char* kWindowEvents[] = {"window:create", "window:activate"};
 constexpr char kApplicationEvent[] = "object:children-changed:add";
+// A dialog that ends may say so (a window destroyed or deactivated, its
+// application gone); the waiting dialogs are looked at again then.
+constexpr const char* kWindowEndEvents[] = {"window:destroy", "window:deactivate"};
+constexpr char kApplicationEndEvent[] = "object:children-changed:remove";
 
 // The event is the listener's to free.
 struct EventOwner {
@@ -28,6 +32,12 @@ AtspiAccessible* ButtonNamed(const DialogContent& content, ULONG ulButtonId) {
   for (const GRef<AtspiAccessible>& button : content.buttons)
     if (IsButtonNamed(AccessibleName(button.get()), names)) return button.get();
   return nullptr;
+}
+
+// Whether the event is of the type (an event's type may go on with a
+// detail).
+bool IsEventOf(const AtspiEvent* pEvent, const char* pszType) {
+  return std::strncmp(pEvent->type, pszType, std::strlen(pszType)) == 0;
 }
 
 bool IsActive(AtspiAccessible* window) {
@@ -45,11 +55,14 @@ std::string DialogWatch::Start() {
   for (const char* pszEvent : kWindowEvents)
     if (!atspi_event_listener_register(listener_.get(), pszEvent, error.out()))
       return std::string("the accessibility bus refused its events: ") + error.message();
+  for (const char* pszEvent : kWindowEndEvents)
+    if (!atspi_event_listener_register(listener_.get(), pszEvent, error.out()))
+      return std::string("the accessibility bus refused its events: ") + error.message();
   // Only the desktop's own children: every application's would wake the
   // bridge whenever any list anywhere changes.
-  if (!atspi_event_listener_register_with_app(listener_.get(), kApplicationEvent, nullptr, desktop_.get(),
-                                              error.out()))
-    return std::string("the accessibility bus refused its events: ") + error.message();
+  for (const char* pszEvent : {kApplicationEvent, kApplicationEndEvent})
+    if (!atspi_event_listener_register_with_app(listener_.get(), pszEvent, nullptr, desktop_.get(), error.out()))
+      return std::string("the accessibility bus refused its events: ") + error.message();
   const gint cApplications = atspi_accessible_get_child_count(desktop_.get(), error.out());
   for (gint i = 0; i < cApplications; ++i) {
     GRef<AtspiAccessible> application(atspi_accessible_get_child_at_index(desktop_.get(), i, error.out()));
@@ -61,14 +74,21 @@ std::string DialogWatch::Start() {
 DialogWatch::~DialogWatch() {
   if (!listener_) return;
   for (const char* pszEvent : kWindowEvents) atspi_event_listener_deregister(listener_.get(), pszEvent, nullptr);
+  for (const char* pszEvent : kWindowEndEvents) atspi_event_listener_deregister(listener_.get(), pszEvent, nullptr);
   atspi_event_listener_deregister(listener_.get(), kApplicationEvent, nullptr);
+  atspi_event_listener_deregister(listener_.get(), kApplicationEndEvent, nullptr);
 }
 
 void DialogWatch::OnEvent(AtspiEvent* pEvent, void* pWatch) {
   const EventOwner owner{pEvent};
   DialogWatch& watch = *static_cast<DialogWatch*>(pWatch);
   if (!pEvent->source) return;
-  if (std::strncmp(pEvent->type, kApplicationEvent, std::strlen(kApplicationEvent)) == 0) {
+  if (IsEventOf(pEvent, kApplicationEndEvent) || IsEventOf(pEvent, kWindowEndEvents[0]) ||
+      IsEventOf(pEvent, kWindowEndEvents[1])) {
+    watch.waiting_.Review();
+    return;
+  }
+  if (IsEventOf(pEvent, kApplicationEvent)) {
     if (pEvent->source != watch.desktop_.get() || !G_VALUE_HOLDS(&pEvent->any_data, ATSPI_TYPE_ACCESSIBLE)) return;
     if (auto* application = static_cast<AtspiAccessible*>(g_value_get_object(&pEvent->any_data)))
       watch.ExamineApplication(application);
@@ -89,17 +109,22 @@ void DialogWatch::ExamineApplication(AtspiAccessible* application) {
 void DialogWatch::ExamineWindow(AtspiAccessible* window) {
   if (!IsDialog(window)) return;
   const DialogContent content = ReadDialog(window);
-  if (const std::optional<ProfileAction> action = FindDialogProfile(content.text)) Answer(window, content, *action);
+  const std::optional<ProfileAction> action = FindDialogProfile(content.text);
+  if (action && Answer(window, content, *action))
+    waiting_.Leave(window);
+  else
+    waiting_.Enter(window, content);
 }
 
-void DialogWatch::Answer(AtspiAccessible* dialog, const DialogContent& content, const ProfileAction& action) {
+bool DialogWatch::Answer(AtspiAccessible* dialog, const DialogContent& content, const ProfileAction& action) {
   AtspiAccessible* button = ButtonNamed(content, action.ulButtonId);
-  if (!button) return;
+  if (!button) return false;
   switch (action.ulAction) {
     case ACTION_PRESS: {
       JournalEntry entry = DescribeDialogAnswer(dialog, content, button, "press");
-      if (PressButton(button)) JournalDialogAnswer(std::move(entry));
-      break;
+      if (!PressButton(button)) return false;
+      JournalDialogAnswer(std::move(entry));
+      return true;
     }
     case ACTION_DEFAULT:
       // The toolkit puts the focus on its own default button when the
@@ -116,4 +141,5 @@ void DialogWatch::Answer(AtspiAccessible* dialog, const DialogContent& content, 
       // any other action, leaves the dialog alone.
       break;
   }
+  return false;
 }

@@ -1,7 +1,8 @@
 // The bridge's watch over the desktop: every dialog that appears, in a new
 // application or in one already running, and the dialogs already waiting
 // when it starts, is read; a dialog whose text an active profile has gets
-// that profile's action on its button. Events only: idle, nothing runs.
+// that profile's action on its button, and one left waiting is entered in
+// the record of waiting boxes. Events only: idle, nothing runs.
 #pragma once
 
 #include <atspi/atspi.h>
@@ -11,6 +12,7 @@
 #include "dialogcontent.h"
 #include "dialogprofile.h"
 #include "glibguards.h"
+#include "waitingdialogs.h"
 
 class DialogWatch {
  public:
@@ -27,8 +29,9 @@ class DialogWatch {
   static void OnEvent(AtspiEvent* event, void* pWatch);
   void ExamineApplication(AtspiAccessible* application);
   void ExamineWindow(AtspiAccessible* window);
-  // A dialog whose text matched a profile.
-  void Answer(AtspiAccessible* dialog, const DialogContent& content, const ProfileAction& action);
+  // A dialog whose text matched a profile: whether its button was pressed,
+  // which ends it.
+  bool Answer(AtspiAccessible* dialog, const DialogContent& content, const ProfileAction& action);
 
   GRef<AtspiAccessible> desktop_;
   GRef<AtspiEventListener> listener_;
@@ -36,4 +39,5 @@ class DialogWatch {
   // once per dialog, so that the user stays free to move it when the dialog
   // is activated again.
   GRef<AtspiAccessible> lastDefault_;
+  WaitingDialogs waiting_;
 };

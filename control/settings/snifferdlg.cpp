@@ -42,7 +42,12 @@ SHORT Selection(HWND hwndList) {
   return SHORT1FROMMR(WinSendMsg(hwndList, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), nullptr));
 }
 
-bool SameBox(const WAITINGBOX& a, const WAITINGBOX& b) { return a.pid == b.pid && a.hwndBox == b.hwndBox; }
+// A desktop dialog has no PM window to tell it from the next of its
+// program: the same box shows the same title and text too.
+bool SameBox(const WAITINGBOX& a, const WAITINGBOX& b) {
+  return a.pid == b.pid && a.hwndBox == b.hwndBox && std::strcmp(a.szTitle, b.szTitle) == 0 &&
+         std::strcmp(a.szText, b.szText) == 0;
+}
 
 // A column's text: up to the first line break, without the character that
 // separates the columns.

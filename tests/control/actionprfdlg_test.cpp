@@ -28,6 +28,7 @@
 #include "list_bytes.h"
 #include "os2.h"
 #include "os2/pminput.h"
+#include "os2/pmwaitingboxes.h"
 #include "profiledata.h"
 #include "scratch_dir.h"
 #include "settings/actionprfline.h"
@@ -779,6 +780,44 @@ TEST_F(ActionPrfDialog, ABoxChosenInTheSnifferBecomesANewProfile) {
                         [&] { status = ItemText(IDC_SNIFFER_STATUS); }, kEscape});
   EXPECT_EQ(box.Wait(), MBID_NO) << "the box waited for its user";
   EXPECT_EQ(status, Text(RT_MESSAGE, 0x350));
+}
+
+// A desktop dialog is in the record under its program's process with no PM
+// window: when the program's next dialog follows it, the list shows the
+// new one's text, not the line it showed.
+TEST_F(ActionPrfDialog, TheSnifferShowsTheNextDialogOfADesktopProgram) {
+  auto enter = [](const char* pszText) {
+    WAITINGBOX dialog{};
+    dialog.pid = 4321;
+    dialog.idDefButton = MBID_YES;
+    std::strcpy(dialog.szProgram, "zenity");
+    std::strcpy(dialog.szTitle, "Question");
+    std::strcpy(dialog.szText, pszText);
+    return Os2EnterWaitingBox(&dialog);
+  };
+  ULONG hEntry = enter("First?");
+  ASSERT_NE(hEntry, 0u);
+  Open({});
+  auto shows = [](const char* pszLine) {
+    return Until([pszLine] {
+      const HWND hwndList = WinWindowFromID(g_dialog, IDC_SNIFFER_LIST);
+      CHAR sz[512] = "";
+      WinSendMsg(hwndList, LM_QUERYITEMTEXT, MPFROM2SHORT(0, sizeof sz), sz);
+      std::string line = sz;
+      std::replace(line.begin(), line.end(), '\x7F', '|');
+      return line == pszLine;
+    });
+  };
+  bool fFirst = false, fSecond = false;
+  Command(IDM_SNIFFER, {shows("zenity|Question|First?"), [&] { fFirst = true; },
+                        [&] {
+                          Os2LeaveWaitingBox(hEntry);
+                          hEntry = enter("Second?");
+                        },
+                        shows("zenity|Question|Second?"), [&] { fSecond = true; }, kEscape});
+  Os2LeaveWaitingBox(hEntry);
+  EXPECT_TRUE(fFirst);
+  EXPECT_TRUE(fSecond);
 }
 
 // On an X server, with its own input: a drop-down list takes the clicks of

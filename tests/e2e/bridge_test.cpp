@@ -19,6 +19,7 @@
 #include "hookhost_run.h"
 #include "journalfile.h"
 #include "journalline.h"
+#include "os2/pmwaitingboxes.h"
 #include "session_processes.h"
 #include "test_env.h"
 
@@ -100,6 +101,25 @@ std::vector<JournalEntry> JournalEntries() {
   for (std::string line; std::getline(journal, line);)
     if (auto entry = ParseJournalLine(line)) entries.push_back(*entry);
   return entries;
+}
+
+std::vector<WAITINGBOX> WaitingBoxes() {
+  std::vector<WAITINGBOX> boxes(16);
+  boxes.resize(PmQueryWaitingBoxes(boxes.data(), static_cast<ULONG>(boxes.size())));
+  return boxes;
+}
+
+// The texts of the waiting boxes once they are these (within ten seconds),
+// else as they are then.
+std::vector<std::string> WaitForWaitingTexts(const std::vector<std::string>& expected) {
+  std::vector<std::string> texts;
+  for (auto deadline = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < deadline;
+       std::this_thread::sleep_for(50ms)) {
+    texts.clear();
+    for (const WAITINGBOX& box : WaitingBoxes()) texts.push_back(box.szText);
+    if (texts == expected) break;
+  }
+  return texts;
 }
 
 // Whether Qt's message boxes can be shown: Python with PyQt5.
@@ -233,6 +253,50 @@ TEST_F(BridgeTest, AProfileMadeActiveInThePublishedListAnswersTheNextDialog) {
   ASSERT_EQ(PublishActionPrfList(active.get(), nullptr, FALSE), NO_ERROR);
   auto box = Zenity("Print the page?", "Published");
   EXPECT_EQ(box->Wait(20s), 0);
+}
+
+// A dialog no profile answers is in the record of waiting boxes that the
+// Sniffer lists, as the toolkit shows it and in the profiles' code page;
+// its text made a profile answers the next such dialog, and a dialog that
+// ends leaves the record.
+TEST_F(BridgeTest, AWaitingZenityDialogIsInTheRecordAndItsTextMakesAProfileThatAnswersIt) {
+  Load({});
+  const std::string text = "Delete \"caf\xc3\xa9.txt\"?\nIt cannot be undone.";
+  const std::string cp437Text = "Delete \"caf\x82.txt\"?\nIt cannot be undone.";
+  auto waiting = Zenity(text, "Waiting \xe2\x98\x85");
+  ASSERT_EQ(WaitForWaitingTexts({cp437Text}), std::vector<std::string>{cp437Text});
+  const WAITINGBOX box = WaitingBoxes().at(0);
+  EXPECT_EQ(box.pid, ULONG(waiting->pid()));
+  EXPECT_STREQ(box.szProgram, "zenity");
+  EXPECT_STREQ(box.szTitle, "Waiting ?") << "a character code page 437 lacks is shown as ?";
+  EXPECT_EQ(box.idDefButton, ULONG(MBID_YES));
+  EXPECT_EQ(box.hwndBox, NULLHANDLE);
+
+  waiting->Kill(SIGTERM);
+  waiting->Wait();
+  EXPECT_EQ(WaitForWaitingTexts({}), std::vector<std::string>{});
+
+  ProfileList made({{box.szText, box.idDefButton}});
+  ASSERT_EQ(PublishActionPrfList(made.get(), nullptr, FALSE), NO_ERROR);
+  auto next = Zenity(text, "Next");
+  EXPECT_EQ(next->Wait(20s), 0);
+  EXPECT_TRUE(WaitingBoxes().empty()) << "a dialog answered as it comes never waits";
+}
+
+// A box closed while its program runs on leaves the record: Qt's boxes, one
+// after the other in one program, each with No as its default.
+TEST_F(BridgeTest, AQtBoxLeavesTheRecordWhenItIsClosedAndTheProgramsNextBoxEntersIt) {
+  SKIP_WITHOUT_QT();
+  Load({});
+  auto boxes = QtBoxes({"First question?", "Second question?"});
+  ASSERT_EQ(WaitForWaitingTexts({"First question?"}), std::vector<std::string>{"First question?"});
+  EXPECT_EQ(WaitingBoxes().at(0).idDefButton, ULONG(MBID_NO));
+  ASSERT_TRUE(desktop_.x().Run({"xdotool", "key", "Return"}));
+  EXPECT_TRUE(boxes->WaitForLine("answer No", 20s));
+  EXPECT_EQ(WaitForWaitingTexts({"Second question?"}), std::vector<std::string>{"Second question?"});
+  ASSERT_TRUE(desktop_.x().Run({"xdotool", "key", "Escape"}));
+  EXPECT_TRUE(boxes->WaitForLine("answer No", 20s));
+  EXPECT_EQ(WaitForWaitingTexts({}), std::vector<std::string>{});
 }
 
 TEST_F(BridgeTest, TheBridgeEndsWithTheKilledHostAndComesBackWhenKilled) {

@@ -14,10 +14,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -33,10 +32,12 @@
 #include "hookhostcontrol.h"
 #include "journalfile.h"
 #include "child_process.h"
+#include "desktop_session.h"
 #include "moltrax_names.h"
 #include "moltrax_run.h"
 #include "msgboxrecord.h"
 #include "os2.h"
+#include "os2/pmwaitingboxes.h"
 #include "profiledata.h"
 #include "scratch_dir.h"
 #include "session_processes.h"
@@ -74,6 +75,19 @@ bool WaitUntilPublished(const std::string& text, bool fActive) {
       DosFreeMem(pv);
     }
     if (found == fActive) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  return false;
+}
+
+// Waits (ten seconds at most) until a box with the text waits, as the
+// record of waiting boxes lists it.
+bool WaitForWaitingBox(const std::string& text) {
+  for (int attempt = 0; attempt < 400; ++attempt) {
+    std::vector<WAITINGBOX> boxes(16);
+    boxes.resize(PmQueryWaitingBoxes(boxes.data(), static_cast<ULONG>(boxes.size())));
+    for (const WAITINGBOX& box : boxes)
+      if (box.szText == text) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
   }
   return false;
@@ -163,6 +177,33 @@ class NotebookOnX : public ::testing::Test {
   // Waits until the program shows a window besides the notebook: the menu
   // that the keys opened.
   bool WaitForMenu(const std::string& settings) { return !x_.WaitForOtherWindow(program_->pid(), settings).empty(); }
+  // The Sniffer, opened as a user does from the Actions page: a click on the
+  // Defined list's line (where the window opens it) gives the list the keys
+  // wherever the notebook had them; its menu by Enter, ~Sniffer... Its
+  // window once it has the keys, empty otherwise.
+  std::string OpenSniffer(const std::string& settings) {
+    if (!x_.Run({"xdotool", "key", "alt+Next"}) ||
+        !x_.Run({"xdotool", "mousemove", "--window", settings, "80", "90", "click", "1"}) ||
+        !x_.Run({"xdotool", "key", "Return"}) || !WaitForMenu(settings) || !x_.Run({"xdotool", "key", "s"}))
+      return {};
+    const std::string sniffer = x_.WaitForWindow("Sniffer: message boxes waiting now");
+    return !sniffer.empty() && x_.WaitForFocus(sniffer) ? sniffer : std::string();
+  }
+  // In the Sniffer, which has the keys: Enter on its first box, OK in the
+  // New dialog it opens, then ~Activate from the menu of the Defined list's
+  // new last line.
+  void ActivateTheFirstBoxOfTheSniffer(const std::string& settings) {
+    ASSERT_TRUE(x_.Run({"xdotool", "key", "Return"}));
+    const std::string dialog = x_.WaitForWindow("Create a new action profile");
+    ASSERT_FALSE(dialog.empty());
+    ASSERT_TRUE(x_.WaitForFocus(dialog));
+    ASSERT_TRUE(x_.Run({"xdotool", "key", "Return"}));
+    ASSERT_TRUE(WaitUntilGone(x_, "Create a new action profile", dialog));
+    ASSERT_TRUE(x_.WaitForFocus(settings));
+    ASSERT_TRUE(x_.Run({"xdotool", "key", "End", "Return"}));
+    ASSERT_TRUE(WaitForMenu(settings));
+    ASSERT_TRUE(x_.Run({"xdotool", "key", "a"}));
+  }
 
   XServer x_;
   ProgramDir dir_{{"MOLTRAX", "MLTRXENG.DLL", "MLTRXENG.HLP", "MLTRXHK.BIN", "MLTRXDLL.DLL", "pmvio", "libos2x11.so"}};
@@ -416,17 +457,8 @@ TEST_F(NotebookOnX, TheSnifferMakesAProfileOfAWaitingBoxThatAnswersTheNextOne) {
   ASSERT_TRUE(x_.WaitForFocus(logs));
   const std::string settings = Open();
   ASSERT_FALSE(settings.empty());
-  // The Actions page; a click on the Defined list's line (where the window
-  // opens it) gives the list the keys wherever the notebook had put them
-  // when it took them from the box; its menu by Enter, ~Sniffer...
-  ASSERT_TRUE(x_.Run({"xdotool", "key", "alt+Next"}));
-  ASSERT_TRUE(x_.Run({"xdotool", "mousemove", "--window", settings, "80", "90", "click", "1"}));
-  ASSERT_TRUE(x_.Run({"xdotool", "key", "Return"}));
-  ASSERT_TRUE(WaitForMenu(settings)) << "the Defined list's menu did not open";
-  ASSERT_TRUE(x_.Run({"xdotool", "key", "s"}));
-  const std::string sniffer = x_.WaitForWindow("Sniffer: message boxes waiting now");
+  const std::string sniffer = OpenSniffer(settings);
   ASSERT_FALSE(sniffer.empty());
-  ASSERT_TRUE(x_.WaitForFocus(sniffer));
   // F1 shows its help; closed, the help gives the keys back to its list.
   ASSERT_TRUE(x_.Run({"xdotool", "key", "F1"}));
   const std::string help = x_.WaitForWindow("Moltrax! V2.0");
@@ -435,20 +467,36 @@ TEST_F(NotebookOnX, TheSnifferMakesAProfileOfAWaitingBoxThatAnswersTheNextOne) {
   ASSERT_TRUE(x_.Run({"xdotool", "key", "Escape"}));
   ASSERT_TRUE(WaitUntilGone(x_, "Moltrax! V2.0", help));
   ASSERT_TRUE(x_.WaitForFocus(sniffer));
-  ASSERT_TRUE(x_.Run({"xdotool", "key", "Return"}));
-  const std::string dialog = x_.WaitForWindow("Create a new action profile");
-  ASSERT_FALSE(dialog.empty());
-  ASSERT_TRUE(x_.WaitForFocus(dialog));
-  ASSERT_TRUE(x_.Run({"xdotool", "key", "Return"}));
-  ASSERT_TRUE(WaitUntilGone(x_, "Create a new action profile", dialog));
-  // The new line is the Defined list's last: ~Activate from its menu.
-  ASSERT_TRUE(x_.WaitForFocus(settings));
-  ASSERT_TRUE(x_.Run({"xdotool", "key", "End", "Return"}));
-  ASSERT_TRUE(WaitForMenu(settings));
-  ASSERT_TRUE(x_.Run({"xdotool", "key", "a"}));
+  ActivateTheFirstBoxOfTheSniffer(settings);
   ASSERT_TRUE(WaitUntilPublished(text, true)) << "no active profile has the box's whole text";
   EXPECT_FALSE(waiting->Wait(std::chrono::milliseconds(0))) << "the box the profile was made from was answered";
   EXPECT_EQ(box()->Wait(), MBID_YES);
+
+  ASSERT_TRUE(SendDeleteWindow(x_.display(), settings));
+  EXPECT_EQ(program_->Wait(std::chrono::seconds(20)), 0);
+}
+
+// With the desktop bridge running, a desktop dialog waiting (zenity, on the
+// desktop's own display and buses) is in the Sniffer too: the profile made
+// of it answers the next such dialog.
+TEST_F(NotebookOnX, TheSnifferListsAWaitingDesktopDialogAndItsProfileAnswersTheNext) {
+  DesktopSession desktop;
+  SKIP_WITHOUT_DESKTOP(desktop);
+  std::filesystem::copy_file(BinPath("MLTRXAT.BIN"), dir_ / "MLTRXAT.BIN");  // the host's bridge
+  const std::string text = "Empty the bin?\nIts files are lost for good.";
+  auto dialog = [&] {
+    return std::make_unique<ChildProcess>(std::vector<std::string>{ProgramPath("zenity"), "--question", "--no-markup",
+                                                                   "--title=Bin", "--text=" + text});
+  };
+  const auto waiting = dialog();
+  ASSERT_FALSE(desktop.x().WaitForWindow("Bin").empty());
+  const std::string settings = Open();
+  ASSERT_FALSE(settings.empty());
+  ASSERT_TRUE(WaitForWaitingBox(text)) << "the bridge did not enter the dialog";
+  ASSERT_FALSE(OpenSniffer(settings).empty());
+  ActivateTheFirstBoxOfTheSniffer(settings);
+  ASSERT_TRUE(WaitUntilPublished(text, true)) << "no active profile has the dialog's whole text";
+  EXPECT_EQ(dialog()->Wait(std::chrono::seconds(20)), 0) << "the next dialog was not answered Yes";
 
   ASSERT_TRUE(SendDeleteWindow(x_.display(), settings));
   EXPECT_EQ(program_->Wait(std::chrono::seconds(20)), 0);
