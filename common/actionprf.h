@@ -22,6 +22,11 @@
 #define ACTIONPRFLIST_MAXCB 65536
 #define ACTIONPRFLIST_PAGECB 4096
 
+// How much of a PM message box's text the recognition hook reads and
+// compares: a longer text matches only a profile of its first this many
+// characters.
+#define ACTIONPRF_BOXTEXT_CCH 255
+
 // Longest wait for the mutex that guards the published list, in milliseconds.
 #define UPDATE_MUTEX_TIMEOUT 2000
 

@@ -13,8 +13,8 @@ namespace {
 
 constexpr USHORT kFocusReceived = 1;
 constexpr LONG kClassNameCb = 32;
-// At most 255 characters of a box's text and the NUL.
-constexpr LONG kMessageCb = 256;
+// The part of a box's text that is compared, and the NUL.
+constexpr LONG kMessageCb = ACTIONPRF_BOXTEXT_CCH + 1;
 
 bool IsAttached() {
   HookDllData* pData = HookData();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "actionprf.h"
 #include "actionprfdlg.h"
 #include "actionprfline.h"
 #include "columnlist.h"
@@ -130,6 +131,11 @@ ULONG SniffActionPrf(HWND hwndPage, HMODULE hmodResource, PActionPrfList pList) 
   SnifferDlgData data{page ? page->hwndSettings : NULLHANDLE, hmodResource, {}, {}};
   const ULONG ulResult = WinDlgBox(HWND_DESKTOP, hwndPage, SnifferDlgProc, hmodResource, IDD_SNIFFER, &data);
   if (ulResult != IDC_SNIFFER_NEW) return ulResult;
+  // The recognition hook compares a PM box by the start of its text only: a
+  // profile of a longer box's whole text would never answer it. A desktop
+  // dialog is compared whole.
+  static_assert(ACTIONPRF_BOXTEXT_CCH < CCHMAXBOXTEXT);
+  if (data.chosen.hwndBox) data.chosen.szText[ACTIONPRF_BOXTEXT_CCH] = '\0';
   return NewActionPrfFrom(hwndPage, hmodResource, pList, data.chosen.szText, data.chosen.idDefButton);
 }
 

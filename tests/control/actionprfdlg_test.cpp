@@ -11,12 +11,14 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "actionprflist.h"
@@ -818,6 +820,37 @@ TEST_F(ActionPrfDialog, TheSnifferShowsTheNextDialogOfADesktopProgram) {
   Os2LeaveWaitingBox(hEntry);
   EXPECT_TRUE(fFirst);
   EXPECT_TRUE(fSecond);
+}
+
+// A PM box is compared by the first 255 characters of its text, so a
+// profile made of a longer box holds those; a desktop dialog is compared
+// whole and its profile holds its whole text.
+TEST_F(ActionPrfDialog, TheSniffersProfileOfALongTextHoldsWhatIsCompared) {
+  const std::string pmText = std::string(200, 'p') + "\r" + std::string(99, 'q');
+  TerminalBox box({"--title", "Long", "--text", pmText});
+  ASSERT_GT(box.pid(), 0);
+  WAITINGBOX waiting;
+  for (int attempt = 0; attempt < 400 && PmQueryWaitingBoxes(&waiting, 1) == 0; ++attempt)
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  WAITINGBOX dialog{};
+  dialog.pid = 4321;
+  dialog.idDefButton = MBID_YES;
+  std::strcpy(dialog.szProgram, "zenity");
+  const std::string desktopText = std::string(300, 'd');
+  std::strcpy(dialog.szText, desktopText.c_str());
+  const ULONG hEntry = Os2EnterWaitingBox(&dialog);
+  ASSERT_NE(hEntry, 0u);
+  Open({});
+  const Step bothListed = Until([] {
+    return SHORT1FROMMR(WinSendMsg(WinWindowFromID(g_dialog, IDC_SNIFFER_LIST), LM_QUERYITEMCOUNT, nullptr,
+                                   nullptr)) == 2;
+  });
+  Command(IDM_SNIFFER, {bothListed, kOk, kOk});  // the box, waiting longest, is the first line
+  Command(IDM_SNIFFER, {bothListed, Key(VK_DOWN), kOk, kOk});
+  Os2LeaveWaitingBox(hEntry);
+  EXPECT_THAT(Records(), ElementsAre(pmText.substr(0, 255) + " 1 0", desktopText + " 6 0"));
+  ASSERT_TRUE(box.Type("1\n"));
+  EXPECT_EQ(box.Wait(), MBID_OK);
 }
 
 // On an X server, with its own input: a drop-down list takes the clicks of
