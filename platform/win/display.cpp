@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "../base/bell.h"
@@ -294,6 +295,14 @@ void ShowStateChanged(const display::Event& event) {
   }
 }
 
+// A key, a button, a move of the pointer or a notch of the wheel: what PM
+// keeps in the system queue until the program comes to it.
+bool IsInput(const display::Event& event) {
+  using Type = display::Event::Type;
+  return event.type == Type::kKey || event.type == Type::kButton || event.type == Type::kMotion ||
+         event.type == Type::kWheel;
+}
+
 void Handle(const display::Event& event) {
   using Type = display::Event::Type;
   switch (event.type) {
@@ -414,14 +423,18 @@ bool HandleDisplayEvents(Queue* queue) {
   // Every retrieval of a message comes here: with nothing from the display
   // it costs one load, not the queue's lock.
   if (!queue->displayEventsPending.load(std::memory_order_acquire)) return false;
-  std::deque<display::Event> events;
-  {
-    std::lock_guard guard(queue->mutex);
-    events.swap(queue->displayEvents);
-    queue->displayEventsPending = false;
+  for (;;) {
+    std::optional<display::Event> event;
+    {
+      std::lock_guard guard(queue->mutex);
+      if (queue->displayEvents.empty()) return true;
+      event = queue->displayEvents.front();
+      queue->displayEvents.pop_front();
+      queue->displayEventsPending = !queue->displayEvents.empty();
+    }
+    Handle(*event);
+    if (IsInput(*event)) return true;
   }
-  for (const display::Event& event : events) Handle(event);
-  return true;
 }
 
 }  // namespace pm

@@ -33,7 +33,10 @@ void SyncDisplay(Queue* queue);
 // What was painted on a top-level window is shown now, not when its
 // thread next waits.
 void ShowNow(HWND top);
-// Handles the driver's events waiting for the queue; true when there were any.
+// Handles the driver's events waiting for the queue, in their order, up to
+// and including the first key or pointer event: true when there were any.
+// The rest wait for the next call, so that each key is routed to the window
+// that has the focus once the program has dealt with the keys before it.
 bool HandleDisplayEvents(Queue* queue);
 
 }  // namespace pm

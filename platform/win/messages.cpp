@@ -52,15 +52,18 @@ Clock::time_point NextTimerDue(const Queue* queue) {
   return next;
 }
 
-// One retrieval step: what the display reported becomes input first; then
-// a posted message, else a WM_PAINT for a window with something to paint,
-// else a due timer. Input hooks see every posted and timer message
-// retrieved; one that a hook consumes is gone.
+// One retrieval step: a posted message; else the display's next input (with
+// what the display reported before it), which becomes posted messages for
+// the window it goes to now; else a WM_PAINT for a window with something to
+// paint, else a due timer. As in PM, input waits while anything is posted,
+// so that a program's own reaction to a key comes before the next key.
+// Input hooks see every posted and timer message retrieved; one that a hook
+// consumes is gone.
 bool Retrieve(Queue* queue, QMSG& out, HWND hwndFilter, ULONG first, ULONG last, bool remove) {
-  HandleDisplayEvents(queue);
   for (;;) {
     QMSG qmsg;
     if (!TakePosted(queue, qmsg, hwndFilter, first, last, remove)) {
+      if (HandleDisplayEvents(queue)) continue;
       if (TakePaintMessage(queue, out, hwndFilter, first, last)) return true;
       if (!TakeTimer(queue, qmsg, hwndFilter, first, last, remove)) return false;
     }

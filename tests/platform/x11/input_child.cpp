@@ -3,19 +3,36 @@
 // (WM_CHAR), the pointer gestures and the wheel's scrolling it gets. "ready" with the client's
 // place in the frame comes first. A press of button 3 tells where PM has the
 // press on the desktop and the frame; the frame tells when it is minimised,
-// maximised or restored.
+// maximised or restored. F2 keeps the program busy for half a second, and
+// F3 gives the focus to a second window of the client, which reports its
+// keys as "other char ...".
 #include <cstdio>
 
 #include "os2.h"
 
 namespace {
 
+HWND g_other = NULLHANDLE;
+
+void PrintChar(const char* pszPrefix, MPARAM mp1, MPARAM mp2) {
+  std::printf("%schar fs=%04x scan=%02x ch=%02x vk=%02x\n", pszPrefix, SHORT1FROMMP(mp1), CHAR4FROMMP(mp1),
+              SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
+  std::fflush(stdout);
+}
+
+MRESULT EXPENTRY OtherProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg != WM_CHAR) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  PrintChar("other ", mp1, mp2);
+  return MRFROMLONG(TRUE);
+}
+
 MRESULT EXPENTRY ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   const SHORT x = static_cast<SHORT>(SHORT1FROMMP(mp1)), y = static_cast<SHORT>(SHORT2FROMMP(mp1));
   switch (msg) {
     case WM_CHAR:
-      std::printf("char fs=%04x scan=%02x ch=%02x vk=%02x\n", SHORT1FROMMP(mp1), CHAR4FROMMP(mp1),
-                  SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
+      PrintChar("", mp1, mp2);
+      if (!(SHORT1FROMMP(mp1) & KC_KEYUP) && SHORT2FROMMP(mp2) == VK_F2) DosSleep(500);
+      if (!(SHORT1FROMMP(mp1) & KC_KEYUP) && SHORT2FROMMP(mp2) == VK_F3) WinSetFocus(HWND_DESKTOP, g_other);
       break;
     case WM_BEGINDRAG: std::printf("begindrag %d %d\n", x, y); break;
     case WM_ENDDRAG: std::printf("enddrag %d %d\n", x, y); break;
@@ -72,11 +89,13 @@ int main(int argc, char** argv) {
   HMQ hmq = WinCreateMsgQueue(hab, 0);
   if (!hmq) return 1;
   WinRegisterClass(hab, "InputClient", ClientProc, 0, 0);
+  WinRegisterClass(hab, "InputOther", OtherProc, 0, 0);
   ULONG fcf = FCF_TITLEBAR | FCF_SIZEBORDER | FCF_MINMAX;
   HWND client = NULLHANDLE;
   HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "InputClient", argc > 1 ? argv[1] : "Input", 0,
                                   NULLHANDLE, 1, &client);
   g_frameProc = WinSubclassWindow(frame, FrameProc);
+  g_other = WinCreateWindow(client, "InputOther", "", WS_VISIBLE, 0, 0, 1, 1, client, HWND_TOP, 1, nullptr, nullptr);
   WinSetWindowPos(frame, HWND_TOP, 100, 100, 300, 200, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
   WinSetFocus(HWND_DESKTOP, client);
   SWP swp;

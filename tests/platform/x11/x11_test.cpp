@@ -240,6 +240,22 @@ TEST_F(InputOnX, KeysTypedArriveAsWmChar) {
   }
 }
 
+// Keys typed while the program is busy wait for it: each goes to the window
+// that has the focus once the program has dealt with the keys before it,
+// as PM reads its system queue, so a key typed after one that moves the
+// focus reaches the new focus.
+TEST_F(InputOnX, KeysTypedAheadFollowTheFocusTheKeysBeforeThemMoved) {
+  const std::string window = Start("Ahead");
+  ASSERT_FALSE(window.empty());
+  // F2 keeps the program busy while F3 (which moves the focus) and "a" come.
+  ASSERT_TRUE(x_.Run({"xdotool", "key", "F2", "F3", "a"}));
+  std::optional<std::string> line;
+  while ((line = child_->ReadLine()) && line->find("ch=61") == std::string::npos) {
+  }
+  ASSERT_TRUE(line) << "the key never came";
+  EXPECT_EQ(line->rfind("other char", 0), 0u) << *line;
+}
+
 // Xlib's own input method composes, also where the one XMODIFIERS names is
 // not running: each sequence is one WM_CHAR of the composed character, none
 // of the keys it took goes down, and a plain key after it is itself again.
