@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,6 +34,7 @@
 #include "other_user_home.h"
 #include "scratch_dir.h"
 #include "test_env.h"
+#include "thread_waits.h"
 #include "x_server.h"
 
 namespace fs = std::filesystem;
@@ -292,7 +294,9 @@ TEST(MoltraxFaults, AStoppedXServerHoldsNoRun) {
     EXPECT_EQ(run.Wait(60s), kNotActive);
   }
   ScriptRun run({dir / "MOLTRAX", "/Status", "/Batch"}, {"DISPLAY=" + x.display(), "OS2_DISPLAY"});
-  std::this_thread::sleep_for(500ms);  // inside the wait for the server's answer
+  // Inside the wait for the server's answer, the only poll of a run whose
+  // server does not answer.
+  ASSERT_TRUE(WaitUntilAsleepIn(run.pid(), SYS_poll)) << ThreadWaits(run.pid());
   kill(run.pid(), SIGTERM);
   EXPECT_EQ(run.Wait(60s), kTerminated);
   x.Signal(SIGCONT);
