@@ -5,11 +5,20 @@
 // console. A close-on-exec pipe carries the program's process id, or the
 // errno of a failed start, back to the starter before the call returns.
 //
+// Neither the intermediate nor the program copies the starter: the
+// intermediate is a vfork child, which borrows the starter's memory while
+// the starter waits, and it starts the program with posix_spawn, which does
+// the same up to the program's exec. A copy of a large process (a PM
+// program under the sanitizers holds tens of megabytes) costs its page
+// tables twice and leaves the starter's pages to be copied on its writes.
+//
 // A text session is the platform's text session window, pmvio, running the
 // session's program in a terminal of its own; it is started the same way.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -90,35 +99,71 @@ void Send(int fd, Report::Kind kind, int value) {
   }
 }
 
-// In the program's process: no console, no handle of the starter, default
-// signal handling with nothing blocked, then the program.
-[[noreturn]] void RunProgram(int reportFd, const char* path, char** argv, char** envp) {
-  setsid();
-  int report = fcntl(reportFd, F_DUPFD_CLOEXEC, 3);  // clear of the standard handles
-  int null = open("/dev/null", O_RDWR);
-  if (report < 0 || null < 0) _exit(127);
-  for (int fd = 0; fd < 3; ++fd) dup2(null, fd);
-  close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
-  execve(path, argv, envp);
-  Send(report, Report::kFailed, errno);
-  _exit(127);
-}
+// How the program's process is made: its own session with no console (the
+// standard handles on /dev/null), no handle of the starter, default signal
+// handling with nothing blocked. Prepared before the intermediate starts,
+// which may only make async-signal-safe calls; released on every way out.
+class ProgramProcessSetup {
+ public:
+  ProgramProcessSetup() {
+    posix_spawn_file_actions_init(&actions_);
+    posix_spawnattr_init(&attr_);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    ok_ = posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDWR, 0) == 0 &&
+          posix_spawn_file_actions_adddup2(&actions_, 0, 1) == 0 &&
+          posix_spawn_file_actions_adddup2(&actions_, 0, 2) == 0 &&
+          posix_spawn_file_actions_addclosefrom_np(&actions_, 3) == 0 &&
+          posix_spawnattr_setsigmask(&attr_, &none) == 0 && posix_spawnattr_setsigdefault(&attr_, &all) == 0 &&
+          posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
+  }
+  ~ProgramProcessSetup() {
+    posix_spawnattr_destroy(&attr_);
+    posix_spawn_file_actions_destroy(&actions_);
+  }
+  ProgramProcessSetup(const ProgramProcessSetup&) = delete;
+  ProgramProcessSetup& operator=(const ProgramProcessSetup&) = delete;
+  bool ok() const { return ok_; }
+  const posix_spawn_file_actions_t* actions() const { return &actions_; }
+  const posix_spawnattr_t* attr() const { return &attr_; }
 
-// In the intermediate child: starts the program and ends at once.
-[[noreturn]] void StartProgram(int reportFd, const char* path, char** argv, char** envp) {
-  pid_t pid = fork();
-  if (pid == 0) RunProgram(reportFd, path, argv, envp);
-  if (pid < 0) {
-    Send(reportFd, Report::kFailed, errno);
+ private:
+  posix_spawn_file_actions_t actions_;
+  posix_spawnattr_t attr_;
+  bool ok_ = false;
+};
+
+// In the intermediate child: starts the program, reports its process id or
+// the errno of its failed start, and ends at once.
+[[noreturn]] void StartProgram(int reportFd, const ProgramProcessSetup& setup, const char* path, char** argv,
+                               char** envp) {
+  pid_t pid = 0;
+  const int error = posix_spawn(&pid, path, setup.actions(), setup.attr(), argv, envp);
+  if (error != 0) {
+    Send(reportFd, Report::kFailed, error);
   } else {
     Send(reportFd, Report::kStarted, pid);
   }
   _exit(0);
 }
+
+// Every signal blocked in the calling thread while it lives: a handler of
+// the starter must not run in the intermediate, which shares its memory.
+class AllSignalsBlocked {
+ public:
+  AllSignalsBlocked() {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &saved_);
+  }
+  ~AllSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+  AllSignalsBlocked(const AllSignalsBlocked&) = delete;
+  AllSignalsBlocked& operator=(const AllSignalsBlocked&) = delete;
+
+ private:
+  sigset_t saved_;
+};
 
 // The pipe's two ends, closed on every way out.
 struct ReportPipe {
@@ -177,9 +222,15 @@ APIRET Os2ErrorOfStart(int error, const std::string& path) {
 APIRET Start(const std::string& path, char** argv, char** envp, pid_t* started) {
   ReportPipe pipe;
   if (pipe.fds[0] < 0) return ERROR_NOT_ENOUGH_MEMORY;
-  pid_t intermediate = fork();
+  const ProgramProcessSetup setup;
+  if (!setup.ok()) return ERROR_NOT_ENOUGH_MEMORY;
+  pid_t intermediate;
+  {
+    const AllSignalsBlocked blocked;
+    intermediate = vfork();
+    if (intermediate == 0) StartProgram(pipe.fds[1], setup, path.c_str(), argv, envp);
+  }
   if (intermediate < 0) return ERROR_NOT_ENOUGH_MEMORY;
-  if (intermediate == 0) StartProgram(pipe.fds[1], path.c_str(), argv, envp);
   pipe.CloseWriteEnd();
   while (waitpid(intermediate, nullptr, 0) < 0 && errno == EINTR) {
   }

@@ -173,13 +173,17 @@ class DragList : public ::testing::Test {
       EXPECT_EQ(Handle(hwnd, i), 0x100u + (sz[std::strlen(sz) - 1] - '0')) << what << ": " << sz;
     }
   }
-  bool TimerRuns(HWND hwnd) {
+  // Whether the drag's timer runs; one that runs goes on ticking every
+  // ulTickMs: the system's scroll rate, or a quicker pace where a test
+  // counts what each tick does, not when it comes.
+  bool TimerRuns(HWND hwnd, ULONG ulTickMs = WinQuerySysValue(HWND_DESKTOP, SV_SCROLLRATE)) {
     if (!WinStopTimer(hab_, hwnd, DRAG_TIMER_ID)) return false;
-    WinStartTimer(hab_, hwnd, DRAG_TIMER_ID, WinQuerySysValue(HWND_DESKTOP, SV_SCROLLRATE));
+    WinStartTimer(hab_, hwnd, DRAG_TIMER_ID, ulTickMs);
     return true;
   }
   // The top index of the target after each tick of the drag's timer, for
-  // as long as it changes and two ticks more.
+  // as long as it changes and two ticks more. What a tick posted is handled
+  // before the next tick is taken, however quick the pace.
   std::vector<SHORT> TopsWhileTicking(HWND hwnd, HWND hwndTarget) {
     std::vector<SHORT> tops;
     int still = 0;
@@ -188,7 +192,7 @@ class DragList : public ::testing::Test {
       WinDispatchMsg(hab_, &qmsg);
       if (qmsg.msg != WM_TIMER || qmsg.hwnd != hwnd || SHORT1FROMMP(qmsg.mp1) != DRAG_TIMER_ID) continue;
       ++ticks;
-      Drain();
+      while (WinPeekMsg(hab_, &qmsg, NULLHANDLE, WM_TIMER + 1, WM_TIMER - 1, PM_REMOVE)) WinDispatchMsg(hab_, &qmsg);
       const SHORT top = Top(hwndTarget);
       still = !tops.empty() && tops.back() == top ? still + 1 : 0;
       tops.push_back(top);
@@ -315,7 +319,8 @@ TEST_F(DragList, TheTargetScrollsWhileThePointerRestsBesideIt) {
     return tops;
   };
   EXPECT_THAT(Drag(At(a_, 0, 0.5), {At(b_, 21, 0.5), POINTL{bMiddle, bTop + 5}}, false), ElementsAre(9000, 9003));
-  ASSERT_TRUE(TimerRuns(a_));
+  constexpr ULONG kQuickTickMs = 5;
+  ASSERT_TRUE(TimerRuns(a_, kQuickTickMs));
   SHORT start = Top(b_);
   ASSERT_GT(start, 0);
   EXPECT_EQ(TopsWhileTicking(a_, b_), oneByOne(start, 0));

@@ -21,7 +21,9 @@ struct ScriptRun {
 };
 
 // Runs the settings window until it closes, with the steps called on ticks
-// of 20 ms; after mostTicks of them the window is closed as a signal closes
-// it. The frame's handle is at *phwndFrame while the window runs.
+// of 20 ms, a step that is done followed by the next as soon as the window
+// has handled what it set off; after mostTicks times 20 ms the window is
+// closed as a signal closes it. The frame's handle is at *phwndFrame while
+// the window runs.
 ScriptRun RunSettingsScript(HAB hab, HMODULE hmodResource, ProfileData* pData, HWND* phwndFrame,
                             std::vector<Step> steps, int mostTicks);

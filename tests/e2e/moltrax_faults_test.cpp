@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,9 +30,11 @@
 #include "list_bytes.h"
 #include "moltrax_run.h"
 #include "os2.h"
+#include "os2/pmwaitingboxes.h"
 #include "other_user_home.h"
 #include "scratch_dir.h"
 #include "test_env.h"
+#include "thread_waits.h"
 #include "x_server.h"
 
 namespace fs = std::filesystem;
@@ -291,10 +294,25 @@ TEST(MoltraxFaults, AStoppedXServerHoldsNoRun) {
     EXPECT_EQ(run.Wait(60s), kNotActive);
   }
   ScriptRun run({dir / "MOLTRAX", "/Status", "/Batch"}, {"DISPLAY=" + x.display(), "OS2_DISPLAY"});
-  std::this_thread::sleep_for(500ms);  // inside the wait for the server's answer
+  // Inside the wait for the server's answer, the only poll of a run whose
+  // server does not answer.
+  ASSERT_TRUE(WaitUntilAsleepIn(run.pid(), SYS_poll)) << ThreadWaits(run.pid());
   kill(run.pid(), SIGTERM);
   EXPECT_EQ(run.Wait(60s), kTerminated);
   x.Signal(SIGCONT);
+}
+
+// Waits (twenty seconds at most) until the run's message box waits for its
+// answer; false when the run ended first.
+bool WaitForBoxOf(ScriptRun& run) {
+  for (auto end = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < end;) {
+    WAITINGBOX boxes[8];
+    const ULONG count = PmQueryWaitingBoxes(boxes, std::size(boxes));
+    for (ULONG i = 0; i < count; ++i)
+      if (boxes[i].pid == static_cast<ULONG>(run.pid())) return true;
+    if (run.Wait(10ms)) return false;
+  }
+  return false;
 }
 
 // A server that resets when its last client leaves (one started without
@@ -309,8 +327,9 @@ TEST(MoltraxFaults, AServerThatResetsWhenIdleIsUsedAtOnce) {
     SCOPED_TRACE(run);
     ScriptRun status({dir / "MOLTRAX", "/Status"}, x.Env());
     // Alone on the server while it connects: a tool's connection would
-    // keep the server from resetting.
-    ASSERT_EQ(status.Wait(1500ms), std::nullopt) << "ended without its display";
+    // keep the server from resetting. The box waiting for its answer, as
+    // the record of waiting boxes tells without a connection, was shown.
+    ASSERT_TRUE(WaitForBoxOf(status)) << "ended without its display";
     const std::string window = x.WaitForWindow("Querying Moltrax! status");
     ASSERT_FALSE(window.empty()) << "the box shows";
     ASSERT_TRUE(x.WaitForFocus(window));

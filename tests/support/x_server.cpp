@@ -4,6 +4,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -86,11 +87,18 @@ std::optional<std::string> XServer::Run(const std::vector<std::string>& argv) {
   return out;
 }
 
+// xdotool's own --sync looks again only every half second: a window that
+// comes a moment after the first look would cost the test that half second.
+// The looks here come soon after each other at first and then less often,
+// so that a long wait does not start a tool every few milliseconds.
 std::string XServer::WaitForWindow(const std::string& title) {
-  std::optional<std::string> found =
-      Run({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + title + "$"});
-  if (!found) return {};
-  return found->substr(0, found->find('\n'));
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (std::chrono::milliseconds pause(5);; pause = std::min(pause * 2, std::chrono::milliseconds(100))) {
+    const std::vector<std::string> shown = WindowsNamed(title);
+    if (!shown.empty()) return shown.front();
+    if (std::chrono::steady_clock::now() >= end) return {};
+    std::this_thread::sleep_for(pause);
+  }
 }
 
 std::vector<std::string> XServer::WindowsNamed(const std::string& title) {

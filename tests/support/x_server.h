@@ -31,7 +31,8 @@ class XServer {
   std::vector<std::string> Env() const { return {"DISPLAY=" + display_, "OS2_DISPLAY=x11"}; }
   // Runs an X tool to its end: its standard output, nothing when it failed.
   std::optional<std::string> Run(const std::vector<std::string>& argv);
-  // The first window whose name is title, waiting for it to be mapped.
+  // The first window whose name is title, waiting (twenty seconds at most)
+  // for it to be mapped; nothing when none came.
   std::string WaitForWindow(const std::string& title);
   // The visible windows named title, and the visible windows of a process;
   // none when there are none.

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -31,8 +32,7 @@ bool IsExecutable(const std::string& path) {
 }
 
 // The program's file: a name with a slash as it is, else the first
-// executable of that name on PATH (found before the fork, where the child
-// may no longer allocate).
+// executable of that name on PATH, as a shell finds it.
 std::string ProgramPath(const std::string& name) {
   if (name.find('/') != std::string::npos) return name;
   const char* path = std::getenv("PATH");
@@ -59,20 +59,41 @@ std::vector<std::string> SessionEnvironment() {
   return env;
 }
 
-// In the child, on the slave side: default signals, no descriptor of the
-// window's process, then the program. A failed exec reports its errno.
-[[noreturn]] void RunProgram(int reportFd, const char* path, char** argv, char** envp) {
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
-  const int report = fcntl(reportFd, F_DUPFD_CLOEXEC, 3);
-  close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
-  execve(path, argv, envp);
-  const int error = errno;
-  if (report >= 0) (void)!write(report, &error, sizeof error);
-  _exit(127);
-}
+// How the program's process is made, without a copy of the window's: a
+// session of its own whose controlling terminal is the slave (opened after
+// the new session begins, it becomes the session's terminal) on its
+// standard handles, no other descriptor of the window's process, default
+// signals with none blocked. Released on every way out.
+class ProgramProcessSetup {
+ public:
+  explicit ProgramProcessSetup(const char* slave) {
+    posix_spawn_file_actions_init(&actions_);
+    posix_spawnattr_init(&attr_);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    ok_ = posix_spawn_file_actions_addopen(&actions_, 0, slave, O_RDWR, 0) == 0 &&
+          posix_spawn_file_actions_adddup2(&actions_, 0, 1) == 0 &&
+          posix_spawn_file_actions_adddup2(&actions_, 0, 2) == 0 &&
+          posix_spawn_file_actions_addclosefrom_np(&actions_, 3) == 0 &&
+          posix_spawnattr_setsigmask(&attr_, &none) == 0 && posix_spawnattr_setsigdefault(&attr_, &all) == 0 &&
+          posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
+  }
+  ~ProgramProcessSetup() {
+    posix_spawnattr_destroy(&attr_);
+    posix_spawn_file_actions_destroy(&actions_);
+  }
+  ProgramProcessSetup(const ProgramProcessSetup&) = delete;
+  ProgramProcessSetup& operator=(const ProgramProcessSetup&) = delete;
+  bool ok() const { return ok_; }
+  const posix_spawn_file_actions_t* actions() const { return &actions_; }
+  const posix_spawnattr_t* attr() const { return &attr_; }
+
+ private:
+  posix_spawn_file_actions_t actions_;
+  posix_spawnattr_t attr_;
+  bool ok_ = false;
+};
 
 // The session id of a process, from its stat file under /proc (open as
 // procFd); -1 when it is gone. Read with plain calls: the whole of /proc is
@@ -112,33 +133,28 @@ std::unique_ptr<Pty> Pty::Start(const std::vector<std::string>& argv, int rows, 
   std::vector<std::string> args = argv, env = SessionEnvironment();
   const std::string path = ProgramPath(argv[0]);
   std::vector<char*> argp = Pointers(args), envp = Pointers(env);
-  int report[2];
-  if (pipe2(report, O_CLOEXEC) != 0) {
-    *error = std::string("cannot create a pipe: ") + std::strerror(errno);
-    return nullptr;
-  }
   winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(cols), 0, 0};
-  int master = -1;
-  const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-  if (pid == 0) RunProgram(report[1], path.c_str(), argp.data(), envp.data());
-  const int forkError = errno;
-  close(report[1]);
-  int execError = 0;
-  ssize_t n;
-  while ((n = read(report[0], &execError, sizeof execError)) < 0 && errno == EINTR) {
-  }
-  close(report[0]);
-  if (pid < 0) {
-    *error = std::string("cannot open a pseudo terminal: ") + std::strerror(forkError);
-    return nullptr;
-  }
-  if (n > 0) {
-    waitpid(pid, nullptr, 0);
-    close(master);
-    *error = "cannot run " + path + ": " + std::strerror(execError);
+  int master = -1, slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
+    *error = std::string("cannot open a pseudo terminal: ") + std::strerror(errno);
     return nullptr;
   }
   fcntl(master, F_SETFD, FD_CLOEXEC);
+  fcntl(slave, F_SETFD, FD_CLOEXEC);
+  char slaveName[64];
+  int rc = ttyname_r(slave, slaveName, sizeof slaveName);
+  pid_t pid = -1;
+  if (rc == 0) {
+    const ProgramProcessSetup setup(slaveName);
+    rc = setup.ok() ? posix_spawn(&pid, path.c_str(), setup.actions(), setup.attr(), argp.data(), envp.data())
+                    : ENOMEM;
+  }
+  close(slave);
+  if (rc != 0) {
+    close(master);
+    *error = "cannot run " + path + ": " + std::strerror(rc);
+    return nullptr;
+  }
   const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
   return std::unique_ptr<Pty>(new Pty(master, pid, pidfd));
 }
