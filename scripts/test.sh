@@ -12,7 +12,9 @@ scripts/build.sh test
 # symbolizer's start; in CI a fault's report names its functions, as the log is
 # all there is to read.
 if [ "${CI:-}" = true ]; then export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}symbolize=1"; fi
-(cd build-test && ctest --output-on-failure -j"$(nproc)" "$@")
+# Two tests a core: most of them spend much of their time waiting for another
+# process, a display or a timer, and the cores stay busy meanwhile.
+(cd build-test && ctest --output-on-failure -j"$(( $(nproc) * 2 ))" "$@")
 scripts/fuzz.sh 60
 scripts/build.sh clang settingswindow_test
 (cd build-fuzz && ctest --output-on-failure -j"$(nproc)" -R '^Settings(Window|Help)\.')
