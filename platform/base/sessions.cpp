@@ -33,6 +33,7 @@
 
 #include "os2.h"
 #include "paths.h"
+#include "sessionspawn.h"
 
 extern char** environ;
 
@@ -99,44 +100,9 @@ void Send(int fd, Report::Kind kind, int value) {
   }
 }
 
-// How the program's process is made: its own session with no console (the
-// standard handles on /dev/null), no handle of the starter, default signal
-// handling with nothing blocked. Prepared before the intermediate starts,
-// which may only make async-signal-safe calls; released on every way out.
-class ProgramProcessSetup {
- public:
-  ProgramProcessSetup() {
-    posix_spawn_file_actions_init(&actions_);
-    posix_spawnattr_init(&attr_);
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    ok_ = posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDWR, 0) == 0 &&
-          posix_spawn_file_actions_adddup2(&actions_, 0, 1) == 0 &&
-          posix_spawn_file_actions_adddup2(&actions_, 0, 2) == 0 &&
-          posix_spawn_file_actions_addclosefrom_np(&actions_, 3) == 0 &&
-          posix_spawnattr_setsigmask(&attr_, &none) == 0 && posix_spawnattr_setsigdefault(&attr_, &all) == 0 &&
-          posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
-  }
-  ~ProgramProcessSetup() {
-    posix_spawnattr_destroy(&attr_);
-    posix_spawn_file_actions_destroy(&actions_);
-  }
-  ProgramProcessSetup(const ProgramProcessSetup&) = delete;
-  ProgramProcessSetup& operator=(const ProgramProcessSetup&) = delete;
-  bool ok() const { return ok_; }
-  const posix_spawn_file_actions_t* actions() const { return &actions_; }
-  const posix_spawnattr_t* attr() const { return &attr_; }
-
- private:
-  posix_spawn_file_actions_t actions_;
-  posix_spawnattr_t attr_;
-  bool ok_ = false;
-};
-
 // In the intermediate child: starts the program, reports its process id or
 // the errno of its failed start, and ends at once.
-[[noreturn]] void StartProgram(int reportFd, const ProgramProcessSetup& setup, const char* path, char** argv,
+[[noreturn]] void StartProgram(int reportFd, const os2::SessionSpawnSetup& setup, const char* path, char** argv,
                                char** envp) {
   pid_t pid = 0;
   const int error = posix_spawn(&pid, path, setup.actions(), setup.attr(), argv, envp);
@@ -222,7 +188,7 @@ APIRET Os2ErrorOfStart(int error, const std::string& path) {
 APIRET Start(const std::string& path, char** argv, char** envp, pid_t* started) {
   ReportPipe pipe;
   if (pipe.fds[0] < 0) return ERROR_NOT_ENOUGH_MEMORY;
-  const ProgramProcessSetup setup;
+  const os2::SessionSpawnSetup setup("/dev/null");
   if (!setup.ok()) return ERROR_NOT_ENOUGH_MEMORY;
   pid_t intermediate;
   {

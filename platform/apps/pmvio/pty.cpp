@@ -17,6 +17,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "sessionspawn.h"
+
 extern char** environ;
 
 namespace pmvio {
@@ -58,42 +60,6 @@ std::vector<std::string> SessionEnvironment() {
   env.emplace_back(kTerm);
   return env;
 }
-
-// How the program's process is made, without a copy of the window's: a
-// session of its own whose controlling terminal is the slave (opened after
-// the new session begins, it becomes the session's terminal) on its
-// standard handles, no other descriptor of the window's process, default
-// signals with none blocked. Released on every way out.
-class ProgramProcessSetup {
- public:
-  explicit ProgramProcessSetup(const char* slave) {
-    posix_spawn_file_actions_init(&actions_);
-    posix_spawnattr_init(&attr_);
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    ok_ = posix_spawn_file_actions_addopen(&actions_, 0, slave, O_RDWR, 0) == 0 &&
-          posix_spawn_file_actions_adddup2(&actions_, 0, 1) == 0 &&
-          posix_spawn_file_actions_adddup2(&actions_, 0, 2) == 0 &&
-          posix_spawn_file_actions_addclosefrom_np(&actions_, 3) == 0 &&
-          posix_spawnattr_setsigmask(&attr_, &none) == 0 && posix_spawnattr_setsigdefault(&attr_, &all) == 0 &&
-          posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
-  }
-  ~ProgramProcessSetup() {
-    posix_spawnattr_destroy(&attr_);
-    posix_spawn_file_actions_destroy(&actions_);
-  }
-  ProgramProcessSetup(const ProgramProcessSetup&) = delete;
-  ProgramProcessSetup& operator=(const ProgramProcessSetup&) = delete;
-  bool ok() const { return ok_; }
-  const posix_spawn_file_actions_t* actions() const { return &actions_; }
-  const posix_spawnattr_t* attr() const { return &attr_; }
-
- private:
-  posix_spawn_file_actions_t actions_;
-  posix_spawnattr_t attr_;
-  bool ok_ = false;
-};
 
 // The session id of a process, from its stat file under /proc (open as
 // procFd); -1 when it is gone. Read with plain calls: the whole of /proc is
@@ -145,7 +111,7 @@ std::unique_ptr<Pty> Pty::Start(const std::vector<std::string>& argv, int rows, 
   int rc = ttyname_r(slave, slaveName, sizeof slaveName);
   pid_t pid = -1;
   if (rc == 0) {
-    const ProgramProcessSetup setup(slaveName);
+    const os2::SessionSpawnSetup setup(slaveName);
     rc = setup.ok() ? posix_spawn(&pid, path.c_str(), setup.actions(), setup.attr(), argp.data(), envp.data())
                     : ENOMEM;
   }
