@@ -13,8 +13,13 @@ scripts/build.sh test
 # all there is to read.
 if [ "${CI:-}" = true ]; then export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}symbolize=1"; fi
 # Two tests a core: most of them spend much of their time waiting for another
-# process, a display or a timer, and the cores stay busy meanwhile.
-(cd build-test && ctest --output-on-failure -j"$(( $(nproc) * 2 ))" "$@")
+# process, a display or a timer, and the cores stay busy meanwhile. CI runs
+# one a core: there a clean result counts more than the time, and under the
+# heavier load a key that xdotool types by remapping a key code for a moment
+# can race the remapping back.
+jobs=$(( $(nproc) * 2 ))
+if [ "${CI:-}" = true ]; then jobs=$(nproc); fi
+(cd build-test && ctest --output-on-failure -j"$jobs" "$@")
 scripts/fuzz.sh 60
 scripts/build.sh clang settingswindow_test
 (cd build-fuzz && ctest --output-on-failure -j"$(nproc)" -R '^Settings(Window|Help)\.')
