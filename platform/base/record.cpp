@@ -7,32 +7,16 @@
 #include <cstdlib>
 #include <string>
 
+#include "uniquefd.h"
+
 namespace os2 {
-
-namespace {
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-}  // namespace
 
 void RecordEvent(std::string_view line) {
   const char* path = std::getenv("OS2_RECORD");
   if (!path || !*path) return;
   // Only a regular file records: a pipe or a device named there would hold
   // the process in its open or its write.
-  FileDescriptor file(open(path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
+  UniqueFd file(open(path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
   struct stat st;
   if (file.get() < 0 || fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
   std::string text(line);

@@ -24,25 +24,10 @@
 
 #include "namespace.h"
 #include "os2/errors.h"
+#include "uniquefd.h"
 
 namespace os2 {
 namespace {
-
-// A descriptor closed on every way out.
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
 
 // The record's directory, made when it is missing and asked to, and only
 // when it is a private directory of this user: -1 otherwise.
@@ -52,7 +37,7 @@ int OpenRecordDirectory(bool make) {
   path += '/';
   path += kWaitingBoxesDir;
   if (make && mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return -1;
-  Fd dir(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  UniqueFd dir(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   struct stat st;
   if (dir.get() < 0 || fstat(dir.get(), &st) != 0 || st.st_uid != geteuid() || (st.st_mode & 077) != 0) return -1;
   return dir.release();
@@ -168,7 +153,7 @@ std::optional<std::pair<std::uint64_t, WAITINGBOX>> Parse(std::string_view bytes
 // One entry of the directory: its box when it is a sound entry of a
 // waiting box of the user; a stale one is swept.
 std::optional<std::pair<std::uint64_t, WAITINGBOX>> ReadEntry(int dirFd, const char* name) {
-  Fd fd(openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  UniqueFd fd(openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat st;
   if (fd.get() < 0 || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid())
     return std::nullopt;
@@ -197,12 +182,12 @@ WaitingBoxEntry::WaitingBoxEntry(HWND hwndBox, ULONG idDefButton, std::string_vi
 
 WaitingBoxEntry::WaitingBoxEntry(const WAITINGBOX& box) {
   if (box.idDefButton < MBID_OK || box.idDefButton > MBID_ENTER) return;  // no reader would take it
-  Fd dir(OpenRecordDirectory(true));
+  UniqueFd dir(OpenRecordDirectory(true));
   if (dir.get() < 0) return;
   const std::string name = std::to_string(getpid()) + "-" + std::to_string(g_entries++);
   const std::string draft = "." + name;
   unlinkat(dir.get(), draft.c_str(), 0);  // left by a process of the same pid that died writing it
-  Fd fd(openat(dir.get(), draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
+  UniqueFd fd(openat(dir.get(), draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
   if (fd.get() < 0) return;
   const std::string bytes = EntryBytes(box);
   const bool written = flock(fd.get(), LOCK_SH | LOCK_NB) == 0 &&
@@ -226,7 +211,7 @@ WaitingBoxEntry::~WaitingBoxEntry() {
 }
 
 std::vector<WAITINGBOX> QueryWaitingBoxes(size_t cMax) {
-  Fd dir(OpenRecordDirectory(false));
+  UniqueFd dir(OpenRecordDirectory(false));
   if (dir.get() < 0) return {};
   const int listFd = dup(dir.get());
   if (listFd < 0) return {};

@@ -14,6 +14,7 @@
 #include "environment.h"
 #include "profileformat.h"
 #include "tempfile.h"
+#include "../base/uniquefd.h"
 
 namespace prf {
 namespace {
@@ -50,30 +51,15 @@ bool MakeUserProfileDirectory(const std::string& directory) {
   return mkdir(directory.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-// A file descriptor closed on every way out.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 void SyncDirectory(const std::string& directory) {
-  Fd dir(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  os2::UniqueFd dir(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() >= 0) fsync(dir.get());
 }
 
 // The whole regular file, read without waiting on a pipe or device that has
 // taken its name since it was looked at.
 std::variant<std::string, USHORT> ReadWhole(const std::string& path) {
-  Fd file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  os2::UniqueFd file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   struct stat st;
   if (file.get() < 0 || fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return USHORT{PMERR_OPENING_INI_FILE};
   if (st.st_size > kMaxProfileSize) return USHORT{PMERR_INI_FILE_CORRUPT};

@@ -14,6 +14,8 @@
 #include <string>
 #include <thread>
 
+#include "../base/uniquefd.h"
+
 namespace pm {
 namespace {
 
@@ -34,22 +36,6 @@ HMTX RegistryMutex() {
   }();
   return hmtx;
 }
-
-// A process descriptor of an installer, closed when it goes.
-class InstallerFd {
- public:
-  explicit InstallerFd(int fd) : fd_(fd) {}
-  ~InstallerFd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  InstallerFd(InstallerFd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  InstallerFd(const InstallerFd&) = delete;
-  InstallerFd& operator=(const InstallerFd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 struct Installer {
   int pid;
@@ -103,7 +89,7 @@ class Watcher {
         // The descriptor names whatever process has the pid now: it is the
         // installer only when the start time still matches after the open.
         const int fd = static_cast<int>(syscall(SYS_pidfd_open, installer.pid, 0));
-        InstallerFd watch(fd);
+        os2::UniqueFd watch(fd);
         const bool fSame = ProcessStartTime(installer.pid) == installer.start;
         if (fd >= 0 && fSame) {
           watched_.emplace(installer, std::move(watch));
@@ -133,7 +119,7 @@ class Watcher {
 
   PmShared* shared_;
   int wake_[2];
-  std::map<Installer, InstallerFd> watched_;
+  std::map<Installer, os2::UniqueFd> watched_;
 };
 
 }  // namespace
